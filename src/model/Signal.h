@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace brivon {
+
+// One step of an optical transmission, as the programming worker plays it:
+// before the pause it sets the status, the progress gauge and flips the panel
+// (in that order, each only when given); then it pauses until endsAtMs after
+// Start; after the pause it makes the byte's closing flip and, on the last
+// byte, ends the transmission.
+struct SignalStep {
+    int counter = 0;                     // -3..-1 countdown, 0 gap, 1 start pulse, 2..9 data bits
+    std::size_t byteIndex = 0;           // byte being sent (0 during the countdown)
+    std::optional<std::string> status;   // new status text
+    std::optional<int> progress;         // new progress gauge value
+    bool flipBefore = false;             // flip the panel before the pause
+    std::uint32_t pauseMs = 0;           // nominal pause length
+    std::uint32_t endsAtMs = 0;          // nominal end of the pause, from Start
+    bool flipAfter = false;              // the byte's closing flip, after the pause
+    bool done = false;                   // last step: "Programming...Done", button "Start"
+};
+
+inline constexpr std::uint32_t kCountdownStepMs = 1000;
+inline constexpr std::uint32_t kShortIntervalMs = 50;
+inline constexpr std::uint32_t kLongIntervalMs = 100;
+inline constexpr std::uint32_t kBitThresholdMs = 75;  // the device reads longer intervals as 1
+
+// The whole transmission of program, in order.
+std::vector<SignalStep> BuildSignal(std::span<const std::uint8_t> program);
+
+// Nominal instants of every panel flip, in ms after Start.
+std::vector<std::uint32_t> FlipInstants(std::span<const SignalStep> steps);
+
+// Decodes flip instants (ms, any origin) as the device would: per byte a gap,
+// a start pulse and eight bits, least significant first, an interval above
+// the threshold being a 1. Returns nothing when the flip count is not ten
+// per byte.
+std::optional<std::vector<std::uint8_t>> DecodeFlips(std::span<const double> flipInstantsMs);
+
+}  // namespace brivon

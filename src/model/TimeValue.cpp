@@ -1,0 +1,1 @@
+#include "TimeValue.h"

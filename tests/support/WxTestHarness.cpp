@@ -1,0 +1,110 @@
+#include "WxTestHarness.h"
+
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include <wx/stdpaths.h>
+#include <wx/uiaction.h>
+
+int GTestModalHook::Enter(wxDialog* dialog) {
+    const int rc = wxTestingModalHook::Enter(dialog);
+    return rc == wxID_NONE ? wxID_CANCEL : rc;
+}
+
+void GTestModalHook::ReportFailure(const wxString& message) { ADD_FAILURE() << message.utf8_string(); }
+
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void PumpFor(std::chrono::milliseconds duration) {
+    const auto deadline = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < deadline) {
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+namespace {
+std::string GetEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+void RestoreEnv(const char* name, const std::string& value) {
+    if (value.empty())
+        unsetenv(name);
+    else
+        setenv(name, value.c_str(), 1);
+}
+}  // namespace
+
+ScopedSettingsHome::ScopedSettingsHome() : oldHome(GetEnv("HOME")), oldConfigHome(GetEnv("XDG_CONFIG_HOME")) {
+    std::random_device random;
+    root = std::filesystem::temp_directory_path() / ("brivon-test-" + std::to_string(random()));
+    std::filesystem::create_directories(root / ".config");
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
+}
+
+ScopedSettingsHome::~ScopedSettingsHome() {
+    RestoreEnv("HOME", oldHome);
+    RestoreEnv("XDG_CONFIG_HOME", oldConfigHome);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+std::filesystem::path ScopedSettingsHome::SettingsFile() const { return root / ".config" / "Brivon Controls.conf"; }
+
+void ClickAt(wxWindow* window, const wxPoint& clientPoint) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window->ClientToScreen(clientPoint));
+    wxYield();
+    simulator.MouseClick();
+    wxYield();
+}
+
+namespace {
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+    ADD_FAILURE() << "wx assert " << cond.utf8_string() << " in " << func.utf8_string() << " at " << file.utf8_string()
+                  << ":" << line << ": " << msg.utf8_string();
+}
+
+// Errors the program logs become test failures instead of modal boxes.
+class GTestLog : public wxLog {
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
+        if (level <= wxLOG_Warning)
+            ADD_FAILURE() << "logged: " << text.utf8_string();
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // test discovery needs no display
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start wx (is there a display?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(FailOnAssert);
+    delete wxLog::SetActiveTarget(new GTestLog);
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxTheApp->CallOnInit();
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
