@@ -1,0 +1,1 @@
+#include "EditRules.h"
