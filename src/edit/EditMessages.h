@@ -1,0 +1,51 @@
+#pragma once
+
+#include "EditRules.h"
+
+class wxWindow;
+
+// Every question and error that the time edits show, in one place.
+namespace brivon {
+
+struct EditQuery {
+    int mode;  // QueryMode
+    const char* message;
+};
+
+struct EditError {
+    const char* caption;
+    const char* message;
+};
+
+inline constexpr const char* kSequencerQueryTitle = "Brivon - Sequencer";
+
+inline constexpr EditQuery kInvalidCycleQuery{
+    QueryMode::InvalidTime, "The cycle time entered is not a valid time. What would you like do to?"};
+inline constexpr EditQuery kInvalidStartQuery{
+    QueryMode::InvalidTime, "The start time entered is not a valid time. What would you like do to?"};
+inline constexpr EditQuery kInvalidEndQuery{
+    QueryMode::InvalidTime, "The end time entered is not a valid time. What would you like do to?"};
+inline constexpr EditQuery kStartOverlapQuery{QueryMode::Overlap,
+                                              "This time overlaps existing sections. What would you like do to?"};
+inline constexpr EditQuery kEndOverlapQuery{QueryMode::Overlap,
+                                            "The end time overlaps existing sections. What would you like do to?"};
+inline constexpr EditQuery kLengthenCycleQuery{QueryMode::Lengthen, "Lengthen the cycle using which method?"};
+inline constexpr EditQuery kShortenCycleQuery{QueryMode::Shorten, "Shorten the cycle using which method?"};
+
+inline constexpr EditError kStartTimeError{"Brivon - Start time error",
+                                           "The start time can not be zero or greater than the end time."};
+inline constexpr EditError kEndTimeError{"Brivon - End time error",
+                                         "The end time can not be less than the start time or greater than the cycle."};
+inline constexpr EditError kNewCycleError{"Brivon - New sequencer error",
+                                          "Invalid cycle time. Please enter a valid cycle time."};
+
+inline constexpr const char* kNewSequenceTitle = "Brivon - Create new sequence";
+
+// Puts the query to the user in a modal SequencerQueryDialog titled
+// "Brivon - Sequencer"; returns its result code (QueryResult).
+int AskQuery(wxWindow* parent, const EditQuery& query);
+
+// A modal error box with an OK button and the error icon.
+void ShowEditError(wxWindow* parent, const EditError& error);
+
+}  // namespace brivon

@@ -1,0 +1,89 @@
+#include "SequencerNewDialog.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "DeviceTable.h"
+#include "EditMessages.h"
+#include "EditRules.h"
+#include "TimeValue.h"
+
+SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const wxString& title, const wxSize& size)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE, "dialog") {
+    // Two columns, filled row by row: labels, inputs, buttons.
+    auto* grid = new wxFlexGridSizer(2, 0, 0);
+    grid->SetFlexibleDirection(wxBOTH);
+    grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    deviceLabel = new wxStaticText(this, wxID_ANY, "Device", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    deviceLabel->Wrap(-1);
+    grid->Add(deviceLabel, 0, wxTOP | wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 10);
+
+    cycleLengthLabel =
+        new wxStaticText(this, wxID_ANY, "Cycle length", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    cycleLengthLabel->Wrap(-1);
+    grid->Add(cycleLengthLabel, 0, wxTOP | wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 10);
+
+    wxArrayString models;
+    for (int index = 0; index < brivon::kDeviceCount; ++index)
+        models.Add(brivon::DeviceModelText(index));
+    deviceChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(100, -1), models, 0, wxDefaultValidator,
+                                "choice");
+    // The index comes from an unchecked setting; the choice asserts on an
+    // index it does not hold.
+    deviceChoice->SetSelection(brivon::FindDevice(deviceIndex) ? deviceIndex : 0);
+    grid->Add(deviceChoice, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+
+    cycleField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,
+                                wxDefaultValidator, "text");
+    grid->Add(cycleField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 15);
+    cycleField->ChangeValue("00:00:00");
+
+    createButton =
+        new wxButton(this, wxID_OK, "Create", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    grid->Add(createButton, 0, wxALL | wxALIGN_BOTTOM, 10);
+
+    cancelButton =
+        new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    grid->Add(cancelButton, 0, wxALL | wxALIGN_BOTTOM | wxALIGN_RIGHT, 10);
+
+    SetSizer(grid);
+    Layout();
+    Fit();
+
+    // Bound on the button itself, so the toolkit's own wxID_OK handling never
+    // sees the click and cannot close the dialog with an invalid time.
+    createButton->Bind(wxEVT_BUTTON, &SequencerNewDialog::OnCreate, this);
+    cycleField->Bind(wxEVT_TEXT_ENTER, &SequencerNewDialog::OnCycleLengthEnter, this);
+}
+
+SequencerNewDialog::~SequencerNewDialog() {
+    createButton->Unbind(wxEVT_BUTTON, &SequencerNewDialog::OnCreate, this);
+    cycleField->Unbind(wxEVT_TEXT_ENTER, &SequencerNewDialog::OnCycleLengthEnter, this);
+}
+
+int SequencerNewDialog::GetDeviceIndex() const { return deviceChoice->GetSelection(); }
+
+bool SequencerNewDialog::AcceptCycleLength() {
+    const auto cycle = brivon::ParseCycleLength(cycleField->GetValue().utf8_string());
+    if (!cycle) {
+        brivon::ShowEditError(this, brivon::kNewCycleError);
+        return false;
+    }
+    cycleMs = cycle->ms;
+    return true;
+}
+
+void SequencerNewDialog::OnCreate(wxCommandEvent&) {
+    if (AcceptCycleLength()) EndModal(wxID_OK);
+}
+
+void SequencerNewDialog::OnCycleLengthEnter(wxCommandEvent&) {
+    // Zero is shown normalised too; only Create refuses it.
+    brivon::TimeValue t;
+    const wxString typed = cycleField->GetValue();
+    if (!typed.empty() && brivon::ParseTime(typed.utf8_string(), t)) cycleField->ChangeValue(t.text);
+}
