@@ -13,6 +13,9 @@
 
 #include <wx/wx.h>
 
+// GoogleTest shows a wxString as text (it would list its characters).
+inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
+
 class GTestModalHook;
 #define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
 #include <wx/testing.h>

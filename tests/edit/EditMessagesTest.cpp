@@ -1,0 +1,71 @@
+#include <gtest/gtest-spi.h>
+
+#include "DialogExpectations.h"
+
+namespace {
+
+using namespace brivon;
+
+class EditMessagesTest : public WxTest {
+protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "Brivon - Sequencer", wxPoint(50, 50), wxSize(500, 400));
+        frame->Show();
+    }
+    void TearDown() override { delete frame; }
+
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(EditMessagesTest, AskQueryShowsTheQueryAndReturnsTheAnswer) {
+    const std::pair<EditQuery, int> asked[] = {
+        {kInvalidCycleQuery, QueryResult::Restore},        {kInvalidStartQuery, QueryResult::Edit},
+        {kInvalidEndQuery, QueryResult::Cancel},           {kStartOverlapQuery, QueryResult::Overlap},
+        {kEndOverlapQuery, QueryResult::Cancel},           {kLengthenCycleQuery, QueryResult::Append},
+        {kShortenCycleQuery, QueryResult::ScaleByPercent},
+    };
+    for (const auto& [query, answer] : asked) {
+        SCOPED_TRACE(query.message);
+        int result = 0;
+        wxTEST_DIALOG(result = AskQuery(frame, query), wxExpectModal<SequencerQueryDialog>(answer, query));
+        EXPECT_EQ(result, answer);
+    }
+}
+
+TEST_F(EditMessagesTest, TheQueryExpectationCatchesAWrongQuery) {
+    const auto askEndOverlap = [&](const wxExpectModal<SequencerQueryDialog>& expectation) {
+        wxTEST_DIALOG(AskQuery(frame, kEndOverlapQuery), expectation);
+    };
+    EXPECT_NONFATAL_FAILURE(
+        askEndOverlap(wxExpectModal<SequencerQueryDialog>(QueryResult::Overlap, kStartOverlapQuery)),
+        "expected the message");
+    const EditQuery otherMode{QueryMode::Shorten, kEndOverlapQuery.message};
+    EXPECT_NONFATAL_FAILURE(askEndOverlap(wxExpectModal<SequencerQueryDialog>(QueryResult::Cancel, otherMode)),
+                            "query mode 3");
+    EXPECT_NONFATAL_FAILURE(askEndOverlap(wxExpectModal<SequencerQueryDialog>(QueryResult::Restore)),
+                            "offers no answer 1");
+}
+
+TEST_F(EditMessagesTest, EditErrorsAreErrorBoxesWithOK) {
+    for (const EditError& error : {kStartTimeError, kEndTimeError, kNewCycleError}) {
+        SCOPED_TRACE(error.caption);
+        wxTEST_DIALOG(ShowEditError(frame, error), ExpectMessageBox(error).WithParent(frame));
+    }
+}
+
+TEST_F(EditMessagesTest, TheMessageBoxExpectationCatchesAWrongBox) {
+    const auto showEndError = [&](const ExpectMessageBox& expectation) {
+        wxTEST_DIALOG(ShowEditError(frame, kEndTimeError), expectation);
+    };
+    EXPECT_NONFATAL_FAILURE(showEndError(ExpectMessageBox(kStartTimeError.caption, kEndTimeError.message)),
+                            "Brivon - Start time error");
+    EXPECT_NONFATAL_FAILURE(showEndError(ExpectMessageBox(kEndTimeError.caption, kStartTimeError.message)),
+                            "The start time can not be zero");
+    EXPECT_NONFATAL_FAILURE(
+        showEndError(ExpectMessageBox(kEndTimeError.caption, kEndTimeError.message, wxOK | wxICON_EXCLAMATION)),
+        "buttons and icon");
+    wxFrame other(nullptr, wxID_ANY, "other");
+    EXPECT_NONFATAL_FAILURE(showEndError(ExpectMessageBox(kEndTimeError).WithParent(&other)), "parent");
+}
+
+}  // namespace
