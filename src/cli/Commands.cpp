@@ -1,1 +1,268 @@
+#include "Commands.h"
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "DeviceTable.h"
+#include "Program.h"
+#include "SequenceFile.h"
+#include "Signal.h"
+#include "TimeValue.h"
+
+namespace brivon::cli {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: brivon-seq COMMAND ARGUMENTS\n"
+    "\n"
+    "commands:\n"
+    "  time TEXT         print a time as milliseconds and normalised text\n"
+    "  compile FILE      print the device program of a sequence file as hex bytes\n"
+    "  check FILE        summarise a sequence file and its program size\n"
+    "  normalize IN OUT  load IN and save it to OUT as the editor saves it\n"
+    "  signal FILE       print every panel flip of the program's transmission,\n"
+    "                    in ms after Start\n"
+    "  decode HEX...     show what the device does with a program of hex bytes\n"
+    "  --help            show this text\n"
+    "\n"
+    "exit status: 0 done, 1 invalid or unreadable input, 2 wrong usage,\n"
+    "3 (check) the program does not fit the device memory\n";
+
+constexpr std::string_view kProgramName = "brivon-seq";
+
+struct Streams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Loads a file or reports why it cannot be used.
+std::optional<Sequence> LoadFile(const std::string& path, const Streams& io)
+{
+    ReadResult result = ReadSequenceFile(path);
+    if (!result.ok) {
+        io.err << kProgramName << ": " << path << ": " << result.error << '\n';
+        return std::nullopt;
+    }
+    return std::move(result.sequence);
+}
+
+char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
+
+std::optional<unsigned> HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<unsigned>(c - 'A' + 10);
+    return std::nullopt;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Bytes as two hex digits each; a word may hold several bytes ("560F") but
+// never half of one, so a lost digit is noticed rather than shifting the rest.
+std::optional<Program> ParseHexBytes(const std::vector<std::string>& words, std::string& error)
+{
+    Program bytes;
+    for (const std::string& argument : words) {
+        std::string_view rest = argument;
+        while (!rest.empty()) {
+            while (!rest.empty() && IsBlank(rest.front()))
+                rest.remove_prefix(1);
+            std::size_t length = 0;
+            while (length < rest.size() && !IsBlank(rest[length]))
+                ++length;
+            const std::string_view word = rest.substr(0, length);
+            rest.remove_prefix(length);
+            if (word.size() % 2 != 0) {
+                error = "odd number of hex digits in '" + std::string(word) + "'";
+                return std::nullopt;
+            }
+            for (std::size_t i = 0; i < word.size(); i += 2) {
+                const auto high = HexValue(word[i]);
+                const auto low = HexValue(word[i + 1]);
+                if (!high || !low) {
+                    error = "not a hex byte: '" + std::string(word.substr(i, 2)) + "'";
+                    return std::nullopt;
+                }
+                bytes.push_back(static_cast<std::uint8_t>(*high << 4 | *low));
+            }
+        }
+    }
+    if (bytes.empty()) {
+        error = "no program bytes given";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Whole seconds of the device as the editor shows times, with the count of
+// seconds; a time too long for the editor shows the count alone.
+std::string SecondsText(std::uint32_t seconds)
+{
+    std::string text = std::to_string(seconds) + " s";
+    if (seconds <= std::numeric_limits<std::uint32_t>::max() / 1000)
+        text += " (" + FormatMilliseconds(seconds * 1000) + ")";
+    return text;
+}
+
+std::string OutputsOnText(std::uint8_t states)
+{
+    std::string text;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        if (states & (1u << bit))
+            text += (text.empty() ? "" : " ") + std::to_string(bit);
+    }
+    return text.empty() ? "none" : text;
+}
+
+int TimeCommand(const std::vector<std::string>& args, const Streams& io)
+{
+    TimeValue value;
+    if (!ParseTime(args[0], value)) {
+        io.err << kProgramName << ": invalid time: '" << args[0] << "'\n";
+        return kExitFailure;
+    }
+    io.out << value.ms << ' ' << value.text << '\n';
+    return kExitOk;
+}
+
+int CompileCommand(const std::vector<std::string>& args, const Streams& io)
+{
+    const auto sequence = LoadFile(args[0], io);
+    if (!sequence)
+        return kExitFailure;
+    const Program program = CompileProgram(*sequence);
+    for (std::size_t i = 0; i < program.size(); ++i)
+        io.out << (i ? " " : "") << HexDigit(static_cast<unsigned>(program[i]) >> 4) << HexDigit(program[i]);
+    io.out << '\n';
+    return kExitOk;
+}
+
+int CheckCommand(const std::vector<std::string>& args, const Streams& io)
+{
+    const auto sequence = LoadFile(args[0], io);
+    if (!sequence)
+        return kExitFailure;
+    const std::optional<DeviceInfo> device = FindDevice(sequence->deviceIndex);
+    const std::size_t memory = device ? static_cast<std::size_t>(device->programMemory) : 0;
+    const std::size_t length = CompileProgram(*sequence).size();
+    const bool fits = length < memory;
+
+    io.out << "model: " << DeviceModelText(sequence->deviceIndex) << '\n'
+           << "outputs: " << sequence->outputs.size() << '\n'
+           << "cycle: " << sequence->cycle.text << " (" << sequence->cycle.ms << " ms)\n"
+           << "repeat: " << (sequence->repeat ? "on" : "off") << '\n';
+    for (std::size_t i = 0; i < sequence->outputs.size(); ++i) {
+        const ChangeList& output = sequence->outputs[i];
+        const int changes = output.ChangeCount();
+        io.out << "output " << i << ": starts " << (output.InitialState() ? "ON" : "OFF") << ", " << changes
+               << (changes == 1 ? " change" : " changes") << '\n';
+    }
+    io.out << "program: " << length << " bytes, device memory " << memory << " bytes: "
+           << (fits ? "fits" : "does not fit") << '\n';
+    return fits ? kExitOk : kExitDoesNotFit;
+}
+
+int NormalizeCommand(const std::vector<std::string>& args, const Streams& io)
+{
+    const auto sequence = LoadFile(args[0], io);
+    if (!sequence)
+        return kExitFailure;
+    std::string error;
+    if (!SaveSequenceFile(args[1], *sequence, error)) {
+        io.err << kProgramName << ": " << args[1] << ": " << error << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int SignalCommand(const std::vector<std::string>& args, const Streams& io)
+{
+    const auto sequence = LoadFile(args[0], io);
+    if (!sequence)
+        return kExitFailure;
+    const Program program = CompileProgram(*sequence);
+    const std::vector<SignalStep> steps = BuildSignal(program);
+    for (std::uint32_t instant : FlipInstants(steps))
+        io.out << instant << '\n';
+    return kExitOk;
+}
+
+int DecodeCommand(const std::vector<std::string>& args, const Streams& io)
+{
+    std::string error;
+    const auto bytes = ParseHexBytes(args, error);
+    if (!bytes) {
+        io.err << kProgramName << ": " << error << '\n';
+        return kExitFailure;
+    }
+    const DecodeResult decoded = DecodeProgram(*bytes);
+    if (!decoded.ok) {
+        io.err << kProgramName << ": corrupt program: " << decoded.error << '\n';
+        return kExitFailure;
+    }
+    const std::vector<ProgramStep>& steps = decoded.program.steps;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        io.out << "step " << i << ": start " << SecondsText(steps[i].startSeconds) << ", duration "
+               << SecondsText(steps[i].durationSeconds) << ", ON: " << OutputsOnText(steps[i].outputStates) << '\n';
+    }
+    io.out << (decoded.program.repeats ? "then repeats" : "then ends") << '\n';
+    return kExitOk;
+}
+
+struct Command {
+    std::size_t minArguments;
+    std::size_t maxArguments;
+    std::function<int(const std::vector<std::string>&, const Streams&)> run;
+};
+
+const std::map<std::string_view, Command>& Commands()
+{
+    constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+    static const std::map<std::string_view, Command> commands = {
+        {"time", {1, 1, TimeCommand}},
+        {"compile", {1, 1, CompileCommand}},
+        {"check", {1, 1, CheckCommand}},
+        {"normalize", {2, 2, NormalizeCommand}},
+        {"signal", {1, 1, SignalCommand}},
+        {"decode", {1, kAny, DecodeCommand}},
+    };
+    return commands;
+}
+
+int UsageError(std::string_view problem, const Streams& io)
+{
+    io.err << kProgramName << ": " << problem << '\n' << kUsage;
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const Streams io{out, err};
+    if (args.empty())
+        return UsageError("missing command", io);
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage;
+        return kExitOk;
+    }
+    const auto found = Commands().find(args[0]);
+    if (found == Commands().end())
+        return UsageError("unknown command '" + args[0] + "'", io);
+    const Command& command = found->second;
+    const std::vector<std::string> arguments(args.begin() + 1, args.end());
+    if (arguments.size() < command.minArguments || arguments.size() > command.maxArguments)
+        return UsageError("wrong number of arguments for '" + args[0] + "'", io);
+    return command.run(arguments, io);
+}
+
+}  // namespace brivon::cli

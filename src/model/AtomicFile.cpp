@@ -1,1 +1,186 @@
 #include "AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+namespace brivon {
+
+namespace {
+
+std::string Reason(std::string_view what, int errorNumber)
+{
+    return std::string(what) + ": " + std::strerror(errorNumber);
+}
+
+// Follows symbolic links to the file they name, so that saving through a
+// link replaces its target and the link stays a link. A missing or
+// unreachable path is left for the steps that create the file to report.
+bool ResolveLinks(std::filesystem::path& path, std::string& error)
+{
+    constexpr int kMaxLinks = 40;  // as the kernel allows before ELOOP
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::error_code failure;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, failure);
+        if (failure) {
+            error = Reason("cannot follow link", failure.value());
+            return false;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    error = Reason("cannot follow link", ELOOP);
+    return false;
+}
+
+std::string RandomSuffix()
+{
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+    std::string suffix(6, ' ');
+    for (char& c : suffix)
+        c = kAlphabet[pick(generator)];
+    return suffix;
+}
+
+// Creates a new hidden file next to the target. Mode 0666 lets the umask
+// decide the permissions, as for any newly created file.
+int CreateTemporaryFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary)
+{
+    constexpr std::size_t kLongestBase = 200;  // keeps the name within NAME_MAX
+    const std::string base = name.size() <= kLongestBase ? name : std::string("brivon-save");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder / ("." + base + "." + RandomSuffix());
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Returns 0 or the errno of the failed write.
+int WriteAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+int SyncFile(int fd)
+{
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// Makes the rename itself durable. A folder that cannot be opened, or a file
+// system that cannot sync folders, leaves nothing to do.
+int SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int result = SyncFile(fd);
+    ::close(fd);
+    if (result == EINVAL || result == ENOTSUP)
+        result = 0;
+    return result;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error)
+{
+    std::filesystem::path target = path;
+    if (!ResolveLinks(target, error))
+        return false;
+    if (!target.has_filename()) {
+        error = Reason("cannot replace file", EISDIR);
+        return false;
+    }
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISDIR(existing.st_mode)) {
+            error = Reason("cannot replace file", EISDIR);
+            return false;
+        }
+        if (!S_ISREG(existing.st_mode)) {
+            error = "cannot replace file: not a regular file";
+            return false;
+        }
+        // A file the user made read-only stays protected, as when it was
+        // written in place.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            error = Reason("cannot write file", errno);
+            return false;
+        }
+    }
+
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::filesystem::path temporary;
+    int fd = CreateTemporaryFile(folder, target.filename().native(), temporary);
+    if (fd < 0) {
+        error = Reason("cannot create file", errno);
+        return false;
+    }
+    auto abandon = [&](std::string_view what, int errorNumber) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.c_str());
+        error = Reason(what, errorNumber);
+        return false;
+    };
+
+    if (exists) {
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+            // Not permitted: the file now belongs to the user who saved it.
+            // Owner and group are kept only where the system allows it
+            // (root, or a group the user is in); the permission bits always.
+        }
+        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+            return abandon("cannot set permissions", errno);
+    }
+    if (const int failure = WriteAll(fd, contents))
+        return abandon("cannot write file", failure);
+    if (const int failure = SyncFile(fd))
+        return abandon("cannot write file", failure);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return abandon("cannot write file", errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        return abandon("cannot replace file", errno);
+
+    // The new contents are in place; only their durability is in doubt here,
+    // and the caller had better keep the document marked unsaved.
+    if (const int failure = SyncFolder(folder)) {
+        error = Reason("saved, but cannot flush the folder", failure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace brivon
