@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dlfcn.h>
+
 #include <functional>
 
 #include <wx/uiaction.h>
@@ -46,4 +48,15 @@ inline void SendClick(wxWindow* button) {
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
+}
+
+// The close box: GTK's own close request, the one a window manager sends
+// when its close button is clicked (there is no window manager under Xvfb).
+// Looked up at run time because the GTK headers are not installed; wx
+// itself links GTK.
+inline void PressCloseBox(wxTopLevelWindow* window) {
+    using GtkWindowClose = void (*)(void*);
+    const auto close = reinterpret_cast<GtkWindowClose>(dlsym(RTLD_DEFAULT, "gtk_window_close"));
+    ASSERT_NE(close, nullptr);
+    close(window->GetHandle());
 }

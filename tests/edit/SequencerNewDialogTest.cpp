@@ -134,7 +134,7 @@ TEST_F(SequencerNewDialogTest, EnterNormalisesTheCycleAndNeverCloses) {
 TEST_F(SequencerNewDialogTest, CancelCloseAndEscapeGiveCancel) {
     const std::pair<const char*, std::function<void(wxDialog&)>> ways[] = {
         {"Cancel", [](wxDialog& d) { Click(d.FindWindow(wxID_CANCEL)); }},
-        {"close box", [](wxDialog& d) { d.Close(); }},
+        {"close box", [](wxDialog& d) { PressCloseBox(&d); }},
         {"Escape", [](wxDialog&) { PressKey(WXK_ESCAPE); }},
     };
     for (const auto& [way, act] : ways) {

@@ -91,7 +91,7 @@ TEST_F(SequencerQueryDialogTest, ClosingGivesCancelInEveryMode) {
     for (const auto& c : kModes) {
         SCOPED_TRACE("query mode " + std::to_string(c.mode));
         SequencerQueryDialog dialog(c.mode, "Which one?", frame, "Brivon - Sequencer");
-        EXPECT_EQ(ShowModalAndAct(dialog, unexpectedDialogs, [&] { dialog.Close(); }), Cancel);
+        EXPECT_EQ(ShowModalAndAct(dialog, unexpectedDialogs, [&] { PressCloseBox(&dialog); }), Cancel);
     }
 }
 
