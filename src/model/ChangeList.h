@@ -19,15 +19,17 @@ public:
 
     const TimeValue& CycleTime() const { return cycleTime; }
 
-    // -1 for none, else 0 to ChangeCount().
+    // -1 for none, else 0 to ChangeCount(). Setting an interval that does not
+    // exist clears the selection, so every operation can rely on it.
     int SelectedInterval() const { return selectedInterval; }
-    void SetSelectedInterval(int interval) { selectedInterval = interval; }
+    void SetSelectedInterval(int interval);
 
     // Inserts t in sorted position. Ignores a time beyond the cycle and a
     // time already in the list; returns whether t was added.
     bool AddChange(const TimeValue& t);
     // Replaces the list by times, as if each were passed to AddChange in
-    // order, in O(n log n) whatever their order.
+    // order on an empty list, in O(n log n) whatever their order. Clears the
+    // selection.
     void AssignChanges(std::vector<TimeValue> times);
     // Removes the change that ends the selected interval (for the last
     // interval, the one that starts it) and clears the selection. Returns
@@ -38,7 +40,8 @@ public:
     TimeValue GetSelectionEnd() const;
 
     // Truncate/append (scale false) or scale every change to the new cycle.
-    // Clears the selection; returns whether there was one.
+    // Scaling can leave two equal times side by side. Clears the selection;
+    // returns whether there was one.
     bool SetCycleTime(const TimeValue& t, bool scale);
 
     // True when moving the selected interval's start to t reaches or passes
@@ -48,7 +51,9 @@ public:
     // the end of the next interval.
     bool SelectionEndCoversNext(const TimeValue& t) const;
     // Moves the selected interval's start (end) to t, removing the changes
-    // that it runs over. The selection follows the interval.
+    // that it runs over. The selection follows the interval. The moved start
+    // must stay above 0 and below the interval's end, the moved end above its
+    // start and below the cycle; otherwise nothing changes.
     void MoveSelectionStart(const TimeValue& t);
     void MoveSelectionEnd(const TimeValue& t);
 

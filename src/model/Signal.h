@@ -30,7 +30,9 @@ inline constexpr std::uint32_t kShortIntervalMs = 50;
 inline constexpr std::uint32_t kLongIntervalMs = 100;
 inline constexpr std::uint32_t kBitThresholdMs = 75;  // the device reads longer intervals as 1
 
-// The whole transmission of program, in order.
+// The whole transmission of program, in order: three countdown steps, then
+// ten steps per byte. An empty program gives only the countdown, its last
+// step marked done.
 std::vector<SignalStep> BuildSignal(std::span<const std::uint8_t> program);
 
 // Nominal instants of every panel flip, in ms after Start.
@@ -39,7 +41,7 @@ std::vector<std::uint32_t> FlipInstants(std::span<const SignalStep> steps);
 // Decodes flip instants (ms, any origin) as the device would: per byte a gap,
 // a start pulse and eight bits, least significant first, an interval above
 // the threshold being a 1. Returns nothing when the flip count is not ten
-// per byte.
+// per byte, when the instants go backwards or when a start pulse is long.
 std::optional<std::vector<std::uint8_t>> DecodeFlips(std::span<const double> flipInstantsMs);
 
 }  // namespace brivon
