@@ -8,14 +8,15 @@
 
 #include "WxTestHarness.h"
 
+// The result of a dialog that the user's actions left open.
+inline constexpr int kLeftOpen = -100;
+
 // Shows dialog modally for real and, once it is on screen, performs the
 // user's actions, which are expected to close it; returns the modal result.
 // The fixture's safety net would answer the dialog itself, so it is
 // suspended until the dialog is up and then catches any dialog the actions
 // open unexpectedly. A dialog the actions leave open fails the test and is
 // ended with kLeftOpen, so a fault never hangs the run.
-inline constexpr int kLeftOpen = -100;
-
 inline int ShowModalAndAct(wxDialog& dialog, GTestModalHook& safetyNet, const std::function<void()>& act) {
     safetyNet.Unregister();
     dialog.CallAfter([&] {
