@@ -1,0 +1,19 @@
+#include <wx/app.h>
+#include <wx/stdpaths.h>
+
+#include "MainFrame.h"
+
+// Creates the main window; the program ends when it is gone.
+class App : public wxApp {
+public:
+    bool OnInit() override {
+        // Settings in the user's configuration folder rather than a dot file in HOME.
+        wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+        auto* frame = new MainFrame("Brivon - Sequencer", wxSize(300, 300));
+        frame->Show(true);
+        SetTopWindow(frame);
+        return true;
+    }
+};
+
+wxIMPLEMENT_APP(App);

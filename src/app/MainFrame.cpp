@@ -1,0 +1,181 @@
+#include "MainFrame.h"
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include "Resources.h"
+#include "SequencerOutput.h"
+
+namespace {
+constexpr const char* kTitle = "Brivon - Sequencer";
+constexpr int kInitialGaugeRange = 63;
+const wxSize kMinimumSize(400, 400);
+const wxSize kPercentFieldSize(60, wxDefaultCoord);
+}  // namespace
+
+MainFrame::MainFrame(const wxString& title, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
+      onColour(0, 179, 11),
+      offColour(175, 0, 0) {
+    LoadSettings();
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT));
+    SetIcon(brivon::resources::ProgramIcon());
+
+    topSizer = new wxBoxSizer(wxVERTICAL);
+    BuildToolBar();
+
+    outputGrid = new wxFlexGridSizer(2, 0, 0);
+    outputGrid->SetFlexibleDirection(wxVERTICAL);
+    outputGrid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_ALL);
+    outputGrid->AddGrowableRow(1, 0);
+    topSizer->Add(outputGrid, 1, wxEXPAND, 0);
+
+    bottomSizer = new wxBoxSizer(wxHORIZONTAL);
+    BuildFieldGrid();
+    BuildMemoryColumn();
+    topSizer->Add(bottomSizer, 0, wxEXPAND, 0);
+
+    BuildMenuBar();
+    SetSizer(topSizer, true);
+    SetMinSize(kMinimumSize);
+    Layout();
+
+    ConnectEvents();
+
+    SetTitle(kTitle);
+    SetSequenceOpen(false);
+}
+
+MainFrame::~MainFrame() {
+    DisconnectEvents();
+}
+
+void MainFrame::BuildToolBar() {
+    using brivon::resources::ToolBitmap;
+    using brivon::resources::ToolImage;
+    toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER, "toolbar");
+    toolBar->SetToolBitmapSize(wxSize(16, 16));
+    toolBar->AddTool(ToolNew, "New tool", ToolBitmap(ToolImage::New), wxNullBitmap, wxITEM_NORMAL,
+                     "Create a new sequence", "");
+    toolBar->AddTool(ToolOpen, "Open tool", ToolBitmap(ToolImage::Open), wxNullBitmap, wxITEM_NORMAL,
+                     "Open a sequence", "");
+    toolBar->AddTool(ToolSave, "Save tool", ToolBitmap(ToolImage::Save), wxNullBitmap, wxITEM_NORMAL,
+                     "Save sequence", "");
+    toolBar->AddSeparator();
+    toolBar->AddTool(ToolAdd, "Add tool", ToolBitmap(ToolImage::Add), wxNullBitmap, wxITEM_CHECK,
+                     "Add an output change", "");
+    toolBar->AddTool(ToolDelete, "Delete tool", ToolBitmap(ToolImage::Delete), wxNullBitmap, wxITEM_NORMAL,
+                     "Delete selected interval", "");
+    toolBar->AddTool(ToolRepeat, "Repeat Sequence", ToolBitmap(ToolImage::Repeat), wxNullBitmap, wxITEM_CHECK,
+                     "Automatically repeat sequence", "");
+    toolBar->Realize();
+    toolBar->EnableTool(ToolDelete, false);
+    SetToolBar(toolBar);
+}
+
+void MainFrame::BuildFieldGrid() {
+    auto* fieldGrid = new wxFlexGridSizer(3, 0, 0);
+    // The fields report Enter only with wxTE_PROCESS_ENTER on GTK; without it
+    // Enter would not reach the handlers that move the focus on.
+    cycleLabel = new wxStaticText(this, wxID_ANY, "Cycle");
+    fieldGrid->Add(cycleLabel, 0, wxALIGN_CENTER | wxALL, 5);
+    cycleText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    fieldGrid->Add(cycleText, 0, wxALL, 5);
+    percentLabel = new wxStaticText(this, wxID_ANY, "Percent");
+    fieldGrid->Add(percentLabel, 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
+
+    startLabel = new wxStaticText(this, wxID_ANY, "Start");
+    fieldGrid->Add(startLabel, 0, wxALIGN_CENTER | wxALL, 5);
+    startText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    startText->Disable();
+    fieldGrid->Add(startText, 0, wxALL, 5);
+    startPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
+    startPercentText->Disable();
+    fieldGrid->Add(startPercentText, 0, wxALL, 5);
+
+    endLabel = new wxStaticText(this, wxID_ANY, "End");
+    fieldGrid->Add(endLabel, 0, wxALIGN_CENTER | wxALL, 5);
+    endText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    endText->Disable();
+    fieldGrid->Add(endText, 0, wxALL, 5);
+    endPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
+    endPercentText->Disable();
+    fieldGrid->Add(endPercentText, 0, wxALL, 5);
+
+    bottomSizer->Add(fieldGrid, 0, 0, 0);
+}
+
+void MainFrame::BuildMemoryColumn() {
+    auto* memoryColumn = new wxBoxSizer(wxVERTICAL);
+    memoryLabel = new wxStaticText(this, wxID_ANY, "Memory usage");
+    memoryColumn->Add(memoryLabel, 0, wxALIGN_CENTER | wxTOP, 5);
+    memoryGauge = new wxGauge(this, wxID_ANY, kInitialGaugeRange, wxDefaultPosition, wxDefaultSize,
+                              wxGA_HORIZONTAL | wxGA_SMOOTH);
+    memoryColumn->Add(memoryGauge, 0, wxEXPAND | wxALL, 5);
+    programButton = new wxButton(this, wxID_ANY, "Program");
+    memoryColumn->Add(programButton, 0, wxALIGN_RIGHT | wxALL, 5);
+    bottomSizer->Add(memoryColumn, 1, wxEXPAND, 5);
+}
+
+void MainFrame::BuildMenuBar() {
+    auto* fileMenu = new wxMenu;
+    newItem = fileMenu->Append(wxID_ANY, "&New");
+    fileMenu->AppendSeparator();
+    openItem = fileMenu->Append(wxID_ANY, "&Open");
+    saveItem = fileMenu->Append(wxID_ANY, "&Save");
+    saveAsItem = fileMenu->Append(wxID_ANY, "Save &as");
+    fileMenu->AppendSeparator();
+    exitItem = fileMenu->Append(wxID_ANY, "E&xit");
+
+    auto* helpMenu = new wxMenu;
+    aboutItem = helpMenu->Append(wxID_ANY, "About");
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, "&File");
+    menuBar->Append(helpMenu, "&Help");
+    SetMenuBar(menuBar);
+}
+
+void MainFrame::ConnectEvents() {
+    Bind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolAdd);
+    Bind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolDelete);
+    Bind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolRepeat);
+    Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    cycleText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnCycleEnter, this);
+    startText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnStartEnter, this);
+    endText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnEndEnter, this);
+}
+
+void MainFrame::DisconnectEvents() {
+    Unbind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolAdd);
+    Unbind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolDelete);
+    Unbind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolRepeat);
+    Unbind(wxEVT_SIZE, &MainFrame::OnSize, this);
+    Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    cycleText->Unbind(wxEVT_TEXT_ENTER, &MainFrame::OnCycleEnter, this);
+    startText->Unbind(wxEVT_TEXT_ENTER, &MainFrame::OnStartEnter, this);
+    endText->Unbind(wxEVT_TEXT_ENTER, &MainFrame::OnEndEnter, this);
+}
+
+void MainFrame::OnSize(wxSizeEvent&) {
+    Layout();
+    for (SequencerOutput* row : outputs) row->Refresh();
+}
+
+void MainFrame::OnClose(wxCloseEvent&) {
+    SaveSettings();
+    Destroy();
+}
+
+void MainFrame::ShowSequenceBody(bool shown) {
+    topSizer->Show(outputGrid, shown);
+    topSizer->Show(bottomSizer, shown);
+}

@@ -1,0 +1,230 @@
+#include "SequencerOutput.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+
+wxBEGIN_EVENT_TABLE(SequencerOutput, wxPanel)
+    EVT_MOTION(SequencerOutput::OnMouseMove)
+    EVT_LEFT_DOWN(SequencerOutput::OnLeftDown)
+    EVT_LEAVE_WINDOW(SequencerOutput::OnLeaveWindow)
+    EVT_PAINT(SequencerOutput::OnPaint)
+wxEND_EVENT_TABLE()
+
+namespace {
+const wxColour kWhite(255, 255, 255);
+constexpr int kLabelGap = 4;  // pixels between the hover line and its labels
+}  // namespace
+
+SequencerOutput::SequencerOutput(wxWindow* parent, OutputRowHost* rowHost, const wxColour& onColour,
+                                 const wxColour& offColour)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      host(rowHost),
+      onBrush(onColour, wxBRUSHSTYLE_SOLID),
+      offBrush(offColour, wxBRUSHSTYLE_SOLID),
+      selectionBrush(kWhite, wxBRUSHSTYLE_CROSSDIAG_HATCH),
+      hoverPen(kWhite, 1, wxPENSTYLE_SOLID) {
+    SetMinSize(wxSize(kMinWidth, kMinHeight));
+    // The bands cover every pixel, so erasing first would only flicker.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+void SequencerOutput::SetInitialState(bool on) {
+    list.SetInitialState(on);
+    Redraw();
+}
+
+void SequencerOutput::AddChange(const brivon::TimeValue& t) {
+    if (list.AddChange(t)) Redraw();
+}
+
+void SequencerOutput::AssignChanges(std::vector<brivon::TimeValue> times) {
+    list.AssignChanges(std::move(times));
+    Redraw();
+}
+
+void SequencerOutput::DeleteSelectedChange() {
+    if (list.DeleteSelectedChange()) Redraw();
+}
+
+void SequencerOutput::SetCycleTime(const brivon::TimeValue& t, bool scale) {
+    const bool hadSelection = list.SelectedInterval() >= 0;
+    list.SetCycleTime(t, scale);
+    if (hadSelection && host) host->SelectOutput(nullptr);
+    Refresh();
+}
+
+void SequencerOutput::MoveSelectionStart(const brivon::TimeValue& t) {
+    list.MoveSelectionStart(t);
+    if (host) host->SelectOutput(this);
+    Refresh();
+}
+
+void SequencerOutput::MoveSelectionEnd(const brivon::TimeValue& t) {
+    list.MoveSelectionEnd(t);
+    if (host) host->SelectOutput(this);
+    Refresh();
+}
+
+int SequencerOutput::PixelRow(std::uint32_t ms, std::uint32_t cycleMs, int height) {
+    if (cycleMs == 0) return 0;
+    return static_cast<int>(static_cast<double>(ms) * height / static_cast<double>(cycleMs));
+}
+
+brivon::TimeValue SequencerOutput::TimeAt(int y) const {
+    const int height = GetSize().y;
+    if (height <= 0) return brivon::TimeValue(0);
+    const double fraction = static_cast<double>(y) / height;
+    const double ms = static_cast<double>(list.CycleTime().ms) * fraction;
+    // Low 32 bits of the truncated value, as the device's unsigned times wrap.
+    return brivon::TimeValue(static_cast<std::uint32_t>(static_cast<std::int64_t>(ms)));
+}
+
+void SequencerOutput::Redraw() {
+    // Drawing on a client DC outside the paint handler does not reliably
+    // reach the screen on GTK3 (and not at all under Wayland): paint now.
+    Refresh(false);
+    Update();
+}
+
+void SequencerOutput::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    DrawTimeline(dc);
+}
+
+void SequencerOutput::DrawTimeline(wxDC& dc) {
+    const wxSize size = GetSize();
+    // Bands and the highlight are outlined with the context's default pen,
+    // one black pixel; set it again in case the context drew before.
+    dc.SetPen(*wxBLACK_PEN);
+    const int lastBandTop = DrawBands(dc, size);
+    DrawSelection(dc, size, lastBandTop);
+    if (hoverVisible) DrawHoverMarker(dc, size);
+}
+
+void SequencerOutput::DrawBand(wxDC& dc, bool on, int top, int bottom, int width) {
+    dc.SetBrush(on ? onBrush : offBrush);
+    dc.DrawRectangle(0, top, width, bottom - top);
+}
+
+int SequencerOutput::DrawBands(wxDC& dc, const wxSize& size) {
+    const auto& changes = list.Changes();
+    const std::uint32_t cycleMs = list.CycleTime().ms;
+    const auto rowOf = [&](const brivon::TimeValue& change) { return PixelRow(change.ms, cycleMs, size.y); };
+
+    // Changes that land on the same pixel row leave bands of height 0, which
+    // draw nothing; only the last of them decides the state below it. So the
+    // work follows the row's height, not the number of changes.
+    bool state = list.InitialState();
+    int top = 0;
+    auto next = changes.begin();
+    while (next != changes.end()) {
+        const int y = rowOf(*next);
+        DrawBand(dc, state, top, y, size.x);
+        const auto pastRow = std::partition_point(next, changes.end(),
+                                                  [&](const brivon::TimeValue& change) { return rowOf(change) <= y; });
+        const bool oddChangesPassed = (pastRow - changes.begin()) % 2 == 1;
+        state = list.InitialState() != oddChangesPassed;
+        top = y;
+        next = pastRow;
+    }
+    DrawBand(dc, state, top, size.y, size.x);
+    return top;
+}
+
+void SequencerOutput::DrawSelection(wxDC& dc, const wxSize& size, int lastBandTop) {
+    const int k = list.SelectedInterval();
+    const int n = list.ChangeCount();
+    if (k < 0 || k > n) return;
+    const auto& changes = list.Changes();
+    const std::uint32_t cycleMs = list.CycleTime().ms;
+    int top = 0;
+    int bottom = 0;
+    if (k == n) {  // also a row without changes: its only band
+        top = lastBandTop;
+        bottom = size.y;
+    } else {
+        top = k == 0 ? 0 : PixelRow(changes[static_cast<std::size_t>(k - 1)].ms, cycleMs, size.y);
+        bottom = PixelRow(changes[static_cast<std::size_t>(k)].ms, cycleMs, size.y);
+    }
+    dc.SetBrush(selectionBrush);
+    dc.DrawRectangle(0, top, size.x, bottom - top);
+}
+
+void SequencerOutput::DrawHoverMarker(wxDC& dc, const wxSize& size) {
+    dc.SetPen(hoverPen);
+    dc.DrawLine(0, hoverY, size.x, hoverY);
+    dc.DrawLine(0, hoverY + 1, size.x, hoverY + 1);
+    dc.SetTextForeground(kWhite);
+
+    const double fraction = size.y > 0 ? static_cast<double>(hoverY) / size.y : 0.0;
+    hoverPercentText = wxString::Format("%.1f%%", fraction * 100.0);
+    hoverTimeText = wxString::FromUTF8(TimeAt(hoverY).text);
+
+    wxCoord percentWidth = 0, percentHeight = 0, timeWidth = 0, timeHeight = 0;
+    dc.GetTextExtent(hoverPercentText, &percentWidth, &percentHeight);
+    dc.GetTextExtent(hoverTimeText, &timeWidth, &timeHeight);
+    const int percentX = size.x / 2 - percentWidth / 2;
+    const int timeX = size.x / 2 - timeWidth / 2;
+    // The percentage sits above the line and the time below it, unless the
+    // row's top or bottom edge leaves no room.
+    int percentY = hoverY - percentHeight - kLabelGap;
+    int timeY = hoverY + kLabelGap;
+    if (percentY < kLabelGap) {
+        percentY += percentHeight + 2 * kLabelGap;
+        timeY += percentHeight + 2 * kLabelGap;
+    }
+    if (timeY > size.y - timeHeight - kLabelGap) {
+        percentY -= timeHeight + 2 * kLabelGap;
+        timeY -= timeHeight + 2 * kLabelGap;
+    }
+    dc.DrawText(hoverPercentText, percentX, percentY);
+    dc.DrawText(hoverTimeText, timeX, timeY);
+}
+
+void SequencerOutput::OnMouseMove(wxMouseEvent& event) {
+    if (editMode != AddMode) return;
+    hoverVisible = true;
+    hoverY = event.GetY();
+    Redraw();
+}
+
+void SequencerOutput::OnLeaveWindow(wxMouseEvent&) {
+    hoverVisible = false;
+    Redraw();
+}
+
+void SequencerOutput::OnLeftDown(wxMouseEvent& event) {
+    if (editMode == SelectMode)
+        SelectIntervalAt(event.GetY());
+    else if (editMode == AddMode)
+        AddChangeAt(event.GetY());
+}
+
+void SequencerOutput::SelectIntervalAt(int y) {
+    if (list.Changes().empty()) {
+        // Nothing to select; another row's selection stays as it is.
+        list.SetSelectedInterval(-1);
+        Redraw();
+        return;
+    }
+    list.SetSelectedInterval(list.IntervalAt(TimeAt(y)));
+    if (host) host->SelectOutput(this);
+    Refresh();
+}
+
+void SequencerOutput::AddChangeAt(int y) {
+    const brivon::TimeValue t = TimeAt(y);
+    if (t.ms == 0 || t.ms >= list.CycleTime().ms) {
+        wxMessageDialog refusal(this, "Can not add a time that is zero or equal to the cycle time",
+                                "Brivon - Add time error!", wxOK | wxICON_ERROR);
+        refusal.ShowModal();
+        return;
+    }
+    AddChange(t);
+    if (host) host->ChangeAdded();
+    hoverVisible = false;
+    Redraw();
+}
