@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SequenceFile.h"
+#include "TempFolder.h"
+
+namespace brivon {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+const std::string kUsageLine = "usage: brivon-seq COMMAND ARGUMENTS\n";
+
+// The 14-line example of the file format: repeat off, cycle 60 s.
+const std::string kExampleText =
+    "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n"
+    "\t<norepeat/>\r\n"
+    "\t<output num=\"0\" state=\"0\">\r\n"
+    "\t\t<insert time=\"10000\"/>\r\n"
+    "\t\t<insert time=\"20000\"/>\r\n"
+    "\t</output>\r\n"
+    "\t<output num=\"1\" state=\"1\">\r\n"
+    "\t\t<insert time=\"20000\"/>\r\n"
+    "\t</output>\r\n"
+    "\t<output num=\"2\" state=\"0\">\r\n"
+    "\t</output>\r\n"
+    "\t<output num=\"3\" state=\"0\">\r\n"
+    "\t</output>\r\n"
+    "</BrivonSequencer>";
+
+const std::string kExampleProgram = "56 13 04 00 00 00 0A 02 00 00 0A 03 00 00 28 00 00 00 00 00 45 9D";
+
+// Output 0 changing every second from 1 s on, repeating: changes + 1 steps.
+std::string ChangesEverySecond(int changes)
+{
+    std::string text = "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n\t<output num=\"0\" state=\"0\">";
+    for (int second = 1; second <= changes; ++second)
+        text += "\r\n\t\t<insert time=\"" + std::to_string(second * 1000) + "\"/>";
+    return text + "\r\n\t</output>\r\n</BrivonSequencer>";
+}
+
+class Cli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteBytes(example, kExampleText);
+        WriteBytes(invalid, "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n"
+                            "\t<output num=\"0\" state=\"0\">\r\n"
+                            "\t<norepeat/>\r\n");
+    }
+
+    Outcome Run(const std::vector<std::string>& args)
+    {
+        std::string command = ShellQuoted(BRIVON_SEQ_PATH);
+        for (const std::string& arg : args)
+            command += " " + ShellQuoted(arg);
+        const auto outPath = folder / "stdout";
+        const auto errPath = folder / "stderr";
+        command += " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath.string());
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = ReadBytes(outPath);
+        outcome.err = ReadBytes(errPath);
+        return outcome;
+    }
+
+    TempFolder folder;
+    const std::string example = (folder / "example.bvq").string();
+    const std::string invalid = (folder / "invalid.bvq").string();
+    const std::string missing = (folder / "missing.bvq").string();
+};
+
+TEST_F(Cli, TimePrintsMillisecondsAndNormalisedText)
+{
+    const struct {
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {"01:02:03", "3723000 01:02:03\n"},
+        {"1d 02:03:04", "93784000 1d 02:03:04\n"},
+        {"0.5 min", "30000 00:00:30\n"},
+        {"00:00:05.7", "5000 00:00:05\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Outcome outcome = Run({"time", c.input});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, "");
+    }
+
+    const Outcome bad = Run({"time", "10"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "brivon-seq: invalid time: '10'\n");
+}
+
+TEST_F(Cli, CompilePrintsTheProgramAsHex)
+{
+    const Outcome outcome = Run({"compile", example});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, kExampleProgram + "\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(Cli, CheckSummarisesAndTellsWhetherTheProgramFits)
+{
+    const Outcome outcome = Run({"check", example});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out,
+              "model: 31000\n"
+              "outputs: 4\n"
+              "cycle: 00:01:00 (60000 ms)\n"
+              "repeat: off\n"
+              "output 0: starts OFF, 2 changes\n"
+              "output 1: starts ON, 1 change\n"
+              "output 2: starts OFF, 0 changes\n"
+              "output 3: starts OFF, 0 changes\n"
+              "program: 22 bytes, device memory 128 bytes: fits\n");
+
+    // 30 steps make the longest program that fits, 31 steps the shortest that does not.
+    const struct {
+        int changes;
+        int status;
+        std::string lastLine;
+    } limits[] = {
+        {29, 0, "program: 126 bytes, device memory 128 bytes: fits\n"},
+        {30, 3, "program: 130 bytes, device memory 128 bytes: does not fit\n"},
+    };
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.changes);
+        const std::string path = (folder / "long.bvq").string();
+        WriteBytes(path, ChangesEverySecond(limit.changes));
+        const Outcome result = Run({"check", path});
+        EXPECT_EQ(result.status, limit.status);
+        EXPECT_EQ(result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1), limit.lastLine);
+        EXPECT_NE(result.out.find("output 0: starts OFF, " + std::to_string(limit.changes) + " changes\n"),
+                  std::string::npos);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(Cli, NormalizeSavesAsTheEditorDoes)
+{
+    const std::string loose = (folder / "loose.bvq").string();
+    WriteBytes(loose, "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60400\">\n"
+                      "\t<norepeat/>\n"
+                      "<output num=\"1\" state=\"1\">\n"
+                      "\t\t<insert time=\"20999\"/>\n"
+                      "\t</output>\n"
+                      "\t<output num=\"0\" state=\"0\">\n"
+                      "\t\t<insert time=\"20000\"/>\n"
+                      "\t\t<insert time=\"10000\"/>\n"
+                      "\t\t<insert time=\"99000\"/>\n");
+    const std::string out = (folder / "Zeitplan für Tor 2.bvq").string();
+    const Outcome outcome = Run({"normalize", loose, out});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(ReadBytes(out), kExampleText);
+
+    const std::string unreachable = (folder / "missing" / "out.bvq").string();
+    const Outcome failed = Run({"normalize", example, unreachable});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "brivon-seq: " + unreachable + ": cannot create file: No such file or directory\n");
+}
+
+TEST_F(Cli, SignalPrintsEveryFlipInstant)
+{
+    // Worked out from the protocol: a 3000 ms countdown, then per byte a
+    // 50 ms gap, the start pulse flip, a 50 ms pulse, and eight bits least
+    // significant first, each ended by a flip, 100 ms for a 1 and 50 for a 0.
+    std::istringstream hex(kExampleProgram);
+    std::string expected;
+    std::uint32_t now = 3000;
+    unsigned byte = 0;
+    while (hex >> std::hex >> byte) {
+        now += 50;
+        expected += std::to_string(now) + "\n";
+        now += 50;
+        expected += std::to_string(now) + "\n";
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            now += (byte >> bit & 1u) ? 100 : 50;
+            expected += std::to_string(now) + "\n";
+        }
+    }
+
+    const Outcome outcome = Run({"signal", example});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(Cli, DecodeShowsWhatTheDeviceDoes)
+{
+    const std::string repeating =
+        "step 0: start 0 s (00:00:00), duration 10 s (00:00:10), ON: 1\n"
+        "step 1: start 10 s (00:00:10), duration 10 s (00:00:10), ON: 0 1\n"
+        "step 2: start 20 s (00:00:20), duration 40 s (00:00:40), ON: none\n"
+        "then repeats\n";
+    const std::vector<std::string> spellings[] = {
+        {"decode", "56 0F 03 00 00 00 0A 02 00 00 0A 03 00 00 28 00 44 97"},
+        {"decode", "560f0300", "00000A02", "00000a03 0000 2800", "4497"},
+    };
+    for (const auto& args : spellings) {
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, repeating);
+        EXPECT_EQ(outcome.err, "");
+    }
+
+    const Outcome once = Run({"decode", kExampleProgram});
+    EXPECT_EQ(once.status, 0);
+    EXPECT_EQ(once.out.substr(0, repeating.rfind("then")), repeating.substr(0, repeating.rfind("then")));
+    EXPECT_TRUE(once.out.ends_with("then ends\n")) << once.out;
+}
+
+TEST_F(Cli, DecodeRefusesACorruptProgramOrBadHex)
+{
+    const Outcome corrupt = Run({"decode", "56 0F 03 00 00 00 0A 02 00 00 0A 03 00 00 28 00 44 98"});
+    EXPECT_EQ(corrupt.status, 1);
+    EXPECT_EQ(corrupt.out, "");
+    EXPECT_TRUE(corrupt.err.starts_with("brivon-seq: corrupt program: ")) << corrupt.err;
+    EXPECT_GT(corrupt.err.size(), std::string("brivon-seq: corrupt program: \n").size());
+
+    const struct {
+        std::string hex;
+        std::string err;
+    } badHex[] = {
+        {"56 0G", "brivon-seq: not a hex byte: '0G'\n"},
+        {"56 0F0", "brivon-seq: odd number of hex digits in '0F0'\n"},
+        {" ", "brivon-seq: no program bytes given\n"},
+    };
+    for (const auto& c : badHex) {
+        SCOPED_TRACE(c.hex);
+        const Outcome outcome = Run({"decode", c.hex});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
+TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"compile"}, {"check"}, {"signal"}, {"normalize"},
+    };
+    const std::string out = (folder / "out.bvq").string();
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args[0]);
+        const bool normalize = args[0] == "normalize";
+        args.push_back(invalid);
+        if (normalize)
+            args.push_back(out);
+        const Outcome bad = Run(args);
+        EXPECT_EQ(bad.status, 1);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_EQ(bad.err, "brivon-seq: " + invalid + ": line 3: unexpected line\n");
+
+        args[1] = missing;
+        const Outcome absent = Run(args);
+        EXPECT_EQ(absent.status, 1);
+        EXPECT_EQ(absent.err, "brivon-seq: " + missing + ": cannot open file: No such file or directory\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(Cli, WrongUsageShowsTheUsage)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } cases[] = {
+        {{}, "missing command"},
+        {{"bogus"}, "unknown command 'bogus'"},
+        {{"compile"}, "wrong number of arguments for 'compile'"},
+        {{"time", "1", "min"}, "wrong number of arguments for 'time'"},
+        {{"normalize", "in.bvq"}, "wrong number of arguments for 'normalize'"},
+        {{"decode"}, "wrong number of arguments for 'decode'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with("brivon-seq: " + c.problem + "\n" + kUsageLine)) << outcome.err;
+    }
+
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with(kUsageLine)) << help.out;
+    EXPECT_NE(help.out.find("decode HEX..."), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+TEST_F(Cli, AFailedOutputIsAnError)
+{
+    const std::string command = ShellQuoted(BRIVON_SEQ_PATH) + " compile " + ShellQuoted(example) + " >/dev/full 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+}
+
+}  // namespace
+}  // namespace brivon
