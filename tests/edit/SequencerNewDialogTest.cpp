@@ -72,17 +72,20 @@ TEST_F(SequencerNewDialogTest, PreselectsTheInitialDeviceAndTheFirstOneForAnInde
 }
 
 TEST_F(SequencerNewDialogTest, CreateAcceptsAValidCycleAndReturnsTheChosenDevice) {
-    const std::pair<const char*, std::uint32_t> cases[] = {{"1.5h", 5'400'000}, {"12:30", 750'000}};
-    for (const auto& [typed, ms] : cases) {
-        SCOPED_TRACE(typed);
+    struct Case {
+        const char* typed;
+        std::uint32_t ms;
+    };
+    for (const Case& c : {Case{"1.5h", 5'400'000}, Case{"12:30", 750'000}}) {
+        SCOPED_TRACE(c.typed);
         SequencerNewDialog dialog(0, frame, kNewSequenceTitle);
         const int result = ShowModalAndAct(dialog, unexpectedDialogs, [&] {
             DeviceChoice(dialog)->SetSelection(2);
-            CycleField(dialog)->ChangeValue(typed);
+            CycleField(dialog)->ChangeValue(c.typed);
             Click(dialog.FindWindow(wxID_OK));
         });
         EXPECT_EQ(result, wxID_OK);
-        EXPECT_EQ(dialog.GetCycleMs(), ms);
+        EXPECT_EQ(dialog.GetCycleMs(), c.ms);
         EXPECT_EQ(dialog.GetDeviceIndex(), 2);
     }
 }
@@ -137,8 +140,9 @@ TEST_F(SequencerNewDialogTest, CancelCloseAndEscapeGiveCancel) {
         {"close box", [](wxDialog& d) { PressCloseBox(&d); }},
         {"Escape", [](wxDialog&) { PressKey(WXK_ESCAPE); }},
     };
-    for (const auto& [way, act] : ways) {
-        SCOPED_TRACE(way);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        const auto& act = way.second;
         SequencerNewDialog dialog(0, frame, kNewSequenceTitle);
         const int result = ShowModalAndAct(dialog, unexpectedDialogs, [&] {
             CycleField(dialog)->ChangeValue("1 min");
