@@ -1,0 +1,55 @@
+#include "ScreenProgrammer.h"
+
+#include <X11/Xlib.h>
+
+#include <wx/dcclient.h>
+#include <wx/utils.h>
+
+wxBEGIN_EVENT_TABLE(ScreenProgrammer, wxPanel)
+    EVT_PAINT(ScreenProgrammer::OnPaint)
+wxEND_EVENT_TABLE()
+
+ScreenProgrammer::ScreenProgrammer(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      darkBrush(wxColour(0, 0, 0), wxBRUSHSTYLE_SOLID),
+      lightBrush(wxColour(255, 255, 255), wxBRUSHSTYLE_SOLID),
+      swapped(false) {}
+
+ScreenProgrammer::~ScreenProgrammer() = default;
+
+void ScreenProgrammer::Flip() {
+    swapped = !swapped;
+    RepaintNow();
+}
+
+void ScreenProgrammer::ResetLayout() {
+    swapped = false;
+    RepaintNow();
+}
+
+void ScreenProgrammer::DrawHalves(wxDC& dc) {
+    const wxSize size = GetClientSize();
+    const int w = size.x;
+    const int h = size.y;
+    // The 6-pixel strip between the halves is left to the background.
+    dc.SetBrush(swapped ? lightBrush : darkBrush);
+    dc.DrawRectangle(0, 0, w / 2 - 3, h);
+    dc.SetBrush(swapped ? darkBrush : lightBrush);
+    dc.DrawRectangle(w / 2 + 3, 0, w - w / 2, h);
+}
+
+void ScreenProgrammer::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    DrawHalves(dc);
+}
+
+void ScreenProgrammer::RepaintNow() {
+    // Drawing through a client context outside the paint handler is not
+    // reliable on GTK3 (wiped by the next repaint, lost under Wayland): ask
+    // for a repaint and have it done now, then make sure the X server has
+    // drawn it before the caller starts its pause.
+    Refresh();
+    Update();
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    if (display.type == wxDisplayX11 && display.dpy) XSync(static_cast<Display*>(display.dpy), False);
+}

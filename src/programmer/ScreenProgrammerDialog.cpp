@@ -1,0 +1,78 @@
+#include "ScreenProgrammerDialog.h"
+
+#include <wx/font.h>
+
+#include "ProgrammerTexts.h"
+
+namespace {
+constexpr int kStartStopId = 0;
+constexpr int kGaugeStepsPerByte = 10;
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ScreenProgrammerDialog, wxDialog)
+    EVT_BUTTON(kStartStopId, ScreenProgrammerDialog::OnStartStop)
+wxEND_EVENT_TABLE()
+
+ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, brivon::kProgrammerTitle, wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog") {
+    SetMinSize(wxSize(300, 200));
+    mainSizer = new wxBoxSizer(wxVERTICAL);
+
+    statusText = new wxStaticText(this, wxID_ANY, brivon::kReadyStatus, wxDefaultPosition, wxDefaultSize,
+                                  wxALIGN_CENTRE_HORIZONTAL, "staticText");
+    statusText->SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
+    mainSizer->Add(statusText, 0, wxEXPAND, 0);
+
+    progressGauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
+                                wxDefaultValidator, "gauge");
+    mainSizer->Add(progressGauge, 0, wxEXPAND | wxALL, 10);
+    progressGauge->SetValue(0);
+
+    panel = new ScreenProgrammer(this);
+    mainSizer->Add(panel, 1, wxEXPAND | wxALL, 5);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    startStopButton = new wxButton(this, kStartStopId, brivon::kStartLabel, wxDefaultPosition, wxDefaultSize, 0,
+                                   wxDefaultValidator, "button");
+    buttonRow->Add(startStopButton, 0, wxALL, 5);
+    buttonRow->Add(new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "staticText"),
+                   1, wxEXPAND, 0);
+    auto* exitButton = new wxButton(this, wxID_OK, brivon::kExitLabel, wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "button");
+    buttonRow->Add(exitButton, 0, wxALIGN_RIGHT | wxALL, 5);
+    mainSizer->Add(buttonRow, 0, wxEXPAND, 0);
+    SetSizer(mainSizer);
+    Layout();
+
+    view = std::make_unique<DialogTransmissionView>(*this, *mainSizer, *statusText, *progressGauge, *startStopButton,
+                                                    *panel);
+    worker = std::make_unique<ScreenProgrammerThread>(*view);
+    // Without its thread the dialog could only pretend to send.
+    if (!worker->Launch()) startStopButton->Disable();
+}
+
+ScreenProgrammerDialog::~ScreenProgrammerDialog() {
+    // Changes the worker has queued must not reach windows that are going
+    // away; the worker, no longer waiting for them, then ends at once.
+    view->Close();
+    worker->End();
+}
+
+void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
+    program = bytes;
+    worker->Transmission().SetProgram(program);
+    progressGauge->SetRange(kGaugeStepsPerByte * static_cast<int>(program.size()));
+}
+
+void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
+    brivon::TransmissionWorker& transmission = worker->Transmission();
+    if (transmission.IsRunning()) {
+        view->SetButtonLabel(brivon::kStartLabel);
+        transmission.Stop();
+        view->SetStatus(brivon::kStoppedStatus);
+    } else {
+        view->SetButtonLabel(brivon::kStopLabel);
+        transmission.Start();
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "DialogTransmissionView.h"
+#include "Program.h"
+#include "ScreenProgrammer.h"
+#include "ScreenProgrammerThread.h"
+
+// The modal programming dialog: status line, progress gauge, the flashing
+// panel, Start/Stop and Exit. Its worker thread sends the program while the
+// dialog is open; closing it in any state ends the worker first.
+class ScreenProgrammerDialog : public wxDialog {
+public:
+    explicit ScreenProgrammerDialog(wxWindow* parent);
+    ~ScreenProgrammerDialog() override;
+
+    // Copies the bytes to send and sizes the gauge to ten steps per byte.
+    void SetProgram(const brivon::Program& bytes);
+
+    virtual void OnStartStop(wxCommandEvent& event);
+
+private:
+    wxBoxSizer* mainSizer;
+    wxStaticText* statusText;
+    wxGauge* progressGauge;
+    ScreenProgrammer* panel;
+    wxButton* startStopButton;
+    std::unique_ptr<DialogTransmissionView> view;
+    std::unique_ptr<ScreenProgrammerThread> worker;
+    brivon::Program program;
+
+    wxDECLARE_EVENT_TABLE();
+};

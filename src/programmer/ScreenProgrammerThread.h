@@ -1,0 +1,30 @@
+#pragma once
+
+#include <wx/thread.h>
+
+#include "TransmissionClock.h"
+#include "TransmissionView.h"
+#include "TransmissionWorker.h"
+
+// The programming dialog's worker thread. Joinable, so that the dialog can
+// wait for its end before its windows go away.
+class ScreenProgrammerThread : public wxThread {
+public:
+    explicit ScreenProgrammerThread(brivon::TransmissionView& view);
+
+    // Start, Stop and the program, from the GUI thread.
+    brivon::TransmissionWorker& Transmission() { return transmission; }
+
+    // Creates and runs the system thread; false when it cannot be started.
+    bool Launch();
+    // Makes Entry return promptly and waits for it.
+    void End();
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    brivon::SteadyTransmissionClock clock;
+    brivon::TransmissionWorker transmission;
+    bool launched = false;
+};
