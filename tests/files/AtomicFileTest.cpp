@@ -75,6 +75,7 @@ protected:
         WriteBytes(keep, kOldContents);
         std::filesystem::create_directory(folder / "subfolder");
         ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+        std::filesystem::create_symlink("loop", folder / "loop");
         before = FolderEntries(folder.Path());
     }
 
@@ -101,6 +102,7 @@ TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile)
         {folder.Path() / "subfolder" / "", "cannot replace file: Is a directory"},
         {keep / "x.bvq", "cannot create file: Not a directory"},
         {folder / "pipe", "cannot replace file: not a regular file"},
+        {folder / "loop", "cannot follow link: Too many levels of symbolic links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
