@@ -14,6 +14,22 @@ constexpr const char* kSettingsGroup = "/Sequencer";
 constexpr long kSettingsStyle = wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE;
 constexpr std::uint32_t kMillisecondsPerStep = 1000;
 
+// The store is a file the user may have damaged: reading or writing it must
+// never show a message, neither a logged error nor, in builds with checks, an
+// assertion about a malformed line. Either way the program goes on with
+// defaults.
+class QuietStoreAccess {
+public:
+    QuietStoreAccess() : previousAssertHandler(wxSetAssertHandler(nullptr)) {}
+    ~QuietStoreAccess() { wxSetAssertHandler(previousAssertHandler); }
+    QuietStoreAccess(const QuietStoreAccess&) = delete;
+    QuietStoreAccess& operator=(const QuietStoreAccess&) = delete;
+
+private:
+    wxLogNull noLog;
+    wxAssertHandler_t previousAssertHandler;
+};
+
 // A fresh view of the store for each read and write, so that what another
 // run wrote in between is not overwritten by stale values.
 std::unique_ptr<wxConfig> OpenSettings() {
@@ -26,8 +42,7 @@ std::unique_ptr<wxConfig> OpenSettings() {
 
 void MainFrame::LoadSettings() {
     {
-        // A damaged store means defaults: no message boxes about its lines.
-        wxLogNull quiet;
+        QuietStoreAccess quiet;
         const auto config = OpenSettings();
         long width = 0, height = 0, x = 0, y = 0;
         if (config->Read("Width", &width) && config->Read("Height", &height) && config->Read("PosX", &x) &&
@@ -42,7 +57,7 @@ void MainFrame::LoadSettings() {
 
 void MainFrame::SaveSettings() {
     // A failed write is not reported.
-    wxLogNull quiet;
+    QuietStoreAccess quiet;
     // The store's folder may not exist yet on a first run; without it the
     // write fails.
     const wxFileName file = wxFileConfig::GetLocalFile(kSettingsName, kSettingsStyle);

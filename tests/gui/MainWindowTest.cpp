@@ -1,0 +1,233 @@
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "MainFrameProbe.h"
+#include "TimeValue.h"
+
+namespace {
+
+TEST_F(MainWindowTest, StartsWithoutSequence) {
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+    EXPECT_EQ(frame->GetMinSize(), wxSize(400, 400));
+    EXPECT_EQ(brivon::TimeStep(), 1000u);
+    EXPECT_FALSE(frame->IsSequenceOpen());
+    const std::array<std::pair<int, bool>, 6> tools{
+        {{ToolNew, true}, {ToolOpen, true}, {ToolSave, false}, {ToolAdd, false}, {ToolDelete, false}, {ToolRepeat, false}}};
+    for (const auto& [id, enabled] : tools) EXPECT_EQ(frame->toolBar->GetToolEnabled(id), enabled) << "tool " << id;
+    for (wxWindow* field : {static_cast<wxWindow*>(frame->cycleText), static_cast<wxWindow*>(frame->programButton),
+                            static_cast<wxWindow*>(frame->memoryGauge)})
+        EXPECT_FALSE(field->IsShown());
+    EXPECT_TRUE(frame->GetOutputs().empty());
+    for (wxMenuItem* item :
+         {frame->newItem, frame->openItem, frame->saveItem, frame->saveAsItem, frame->exitItem, frame->aboutItem})
+        EXPECT_TRUE(item->IsEnabled()) << item->GetItemLabel();
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(0), "&File");
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(1), "&Help");
+    EXPECT_EQ(frame->GetIcon().GetSize(), wxSize(32, 32));
+}
+
+TEST_F(MainWindowTest, ToolImagesAreSixteenPixelsWithTransparentCorners) {
+    for (int id = ToolNew; id <= ToolRepeat; ++id) {
+        SCOPED_TRACE(id);
+        const wxImage image = frame->toolBar->FindById(id)->GetNormalBitmap().ConvertToImage();
+        ASSERT_EQ(image.GetSize(), wxSize(16, 16));
+        EXPECT_TRUE(image.IsTransparent(0, 0));
+        EXPECT_TRUE(image.IsTransparent(15, 15));
+    }
+}
+
+TEST_F(MainWindowTest, BuildsOneOffColumnPerOutputOfTheDevice) {
+    const std::array<std::pair<int, std::size_t>, 3> devices{{{0, 4}, {1, 5}, {2, 5}}};
+    for (const auto& [device, columns] : devices) {
+        SCOPED_TRACE(device);
+        frame->SetSequenceOpen(false);
+        Open(MakeSequence(device, 60000, {}));
+        ASSERT_EQ(frame->GetOutputs().size(), columns);
+        ASSERT_EQ(frame->outputButtons.size(), columns);
+        EXPECT_EQ(frame->outputGrid->GetCols(), static_cast<int>(columns));
+        EXPECT_EQ(frame->memoryGauge->GetRange(), 128);
+        for (std::size_t i = 0; i < columns; ++i) {
+            wxButton* button = frame->outputButtons[i];
+            EXPECT_EQ(button->GetId(), static_cast<int>(i));
+            EXPECT_EQ(button->GetLabel(), "OFF");
+            EXPECT_EQ(button->GetBackgroundColour(), wxColour(175, 0, 0));
+            EXPECT_EQ(button->GetForegroundColour(), wxColour(255, 255, 255));
+            EXPECT_TRUE(Row(i)->Changes().empty());
+            // The button sits above its timeline.
+            EXPECT_EQ(button->GetPosition().x, Row(i)->GetPosition().x);
+            EXPECT_LT(button->GetPosition().y, Row(i)->GetPosition().y);
+        }
+        EXPECT_TRUE(frame->cycleText->IsShown());
+        EXPECT_EQ(frame->cycleText->GetValue(), "00:01:00");
+    }
+}
+
+TEST_F(MainWindowTest, DeviceOutsideTheTableBuildsNothing) {
+    for (int device : {-1, 3}) {
+        frame->ApplyDevice(device);
+        EXPECT_TRUE(frame->GetOutputs().empty()) << device;
+        EXPECT_EQ(frame->memoryGauge->GetRange(), 63) << device;
+    }
+}
+
+TEST_F(MainWindowTest, ColumnsShareTheWidthAndTimelinesTakeTheExtraHeight) {
+    Open(MakeSequence(1, 60000, {}));
+    int lastButtonHeight = -1;
+    int lastFrameHeight = 0, lastRowHeight = 0;
+    for (const wxSize size : {wxSize(400, 400), wxSize(641, 480), wxSize(903, 700), wxSize(777, 555)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        frame->SetSize(size);
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == size; }));
+        PumpFor(std::chrono::milliseconds(30));
+        const int width = Row(0)->GetSize().x;
+        int right = 0;
+        for (std::size_t i = 0; i < frame->GetOutputs().size(); ++i) {
+            EXPECT_NEAR(Row(i)->GetSize().x, width, 1) << "column " << i;
+            EXPECT_EQ(frame->outputButtons[i]->GetSize().x, Row(i)->GetSize().x) << "column " << i;
+            right = Row(i)->GetRect().GetRight();
+        }
+        // The columns fill the client width (2-pixel borders on each side).
+        EXPECT_NEAR(right + 3, frame->GetClientSize().x, 5);
+        const int buttonHeight = frame->outputButtons[0]->GetSize().y;
+        if (lastButtonHeight >= 0) {
+            EXPECT_EQ(buttonHeight, lastButtonHeight);
+            EXPECT_EQ(Row(0)->GetSize().y - lastRowHeight, size.y - lastFrameHeight);
+        }
+        lastButtonHeight = buttonHeight;
+        lastRowHeight = Row(0)->GetSize().y;
+        lastFrameHeight = size.y;
+    }
+}
+
+TEST_F(MainWindowTest, OutputButtonSwitchesLabelColourAndInitialState) {
+    Open(MakeSequence(0, 60000, {{15000, 45000}}));
+    wxButton* button = frame->outputButtons[0];
+    const std::array<bool, 2> expectedOn{true, false};
+    for (std::size_t click = 0; click < expectedOn.size(); ++click) {
+        SCOPED_TRACE(click);
+        const bool on = expectedOn[click];
+        // Clicks 10 px apart never merge into a double click.
+        ClickAt(button, wxPoint(button->GetSize().x / 2 - 10 + 20 * static_cast<int>(click), button->GetSize().y / 2));
+        ASSERT_TRUE(PumpUntil([&] { return Row(0)->InitialState() == on; }));
+        EXPECT_EQ(button->GetLabel(), on ? "ON" : "OFF");
+        EXPECT_EQ(button->GetBackgroundColour(), on ? wxColour(0, 179, 11) : wxColour(175, 0, 0));
+        EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
+        EXPECT_TRUE(frame->IsModified());
+    }
+    EXPECT_FALSE(Row(1)->InitialState());
+}
+
+// The worked example of the device program: output 0 OFF changing at 10 s
+// and 20 s, output 1 ON changing at 20 s, a cycle of 60 s.
+TEST_F(MainWindowTest, RepeatToolRecompilesTheRowsIntoTheGauge) {
+    Open(MakeSequence(0, 60000, {{10000, 20000}, {20000}}, {1}));
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_TRUE(frame->IsRepeatOn());
+    const brivon::Program repeating{0x56, 0x0F, 0x03, 0x00, 0x00, 0x00, 0x0A, 0x02, 0x00,
+                                    0x00, 0x0A, 0x03, 0x00, 0x00, 0x28, 0x00, 0x44, 0x97};
+    EXPECT_EQ(frame->CompileProgram(), repeating);
+    EXPECT_EQ(frame->memoryGauge->GetValue(), 18);
+
+    frame->ClickTool(ToolRepeat);
+    EXPECT_FALSE(frame->IsRepeatOn());
+    EXPECT_EQ(frame->CompileProgram().size(), 22u);
+    EXPECT_EQ(frame->CompileProgram().back(), 0x9D);
+    EXPECT_EQ(frame->memoryGauge->GetValue(), 22);
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
+}
+
+TEST_F(MainWindowTest, ProgramTooLongForTheDeviceFillsTheGauge) {
+    std::vector<std::uint32_t> changes;
+    for (std::uint32_t s = 1; s <= 40; ++s) changes.push_back(s * 1000);
+    Open(MakeSequence(0, 60000, {changes}));
+    EXPECT_EQ(frame->CompileProgram().size(), 4u * 41 + 6);
+    EXPECT_EQ(frame->memoryGauge->GetValue(), 128);
+}
+
+TEST_F(MainWindowTest, ShowSequenceAndCurrentSequenceAgree) {
+    auto sequence = MakeSequence(2, 90000, {{1000, 30000}, {}, {5000, 6000, 89000}}, {0, 4});
+    sequence.repeat = false;
+    Open(sequence);
+    EXPECT_EQ(frame->CurrentSequence(), sequence);
+    EXPECT_EQ(frame->GetDeviceIndex(), 2);
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+    EXPECT_FALSE(frame->toolBar->GetToolState(ToolRepeat));
+    EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolAdd));
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
+    for (std::size_t i = 0; i < 5; ++i) {
+        const bool on = sequence.outputs[i].InitialState();
+        EXPECT_EQ(frame->outputButtons[i]->GetLabel(), on ? "ON" : "OFF") << i;
+        EXPECT_EQ(frame->outputButtons[i]->GetBackgroundColour(), on ? frame->onColour : frame->offColour) << i;
+    }
+    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(brivon::CompileProgram(sequence).size()));
+}
+
+TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
+    Open(MakeSequence(0, 100000, {{20000, 60000}}));
+    Row(0)->SetSelectedInterval(1);
+    frame->SelectOutput(Row(0));
+    ASSERT_TRUE(frame->toolBar->GetToolEnabled(ToolDelete));
+    frame->ClickTool(ToolDelete);
+    ASSERT_EQ(Row(0)->Changes().size(), 1u);
+    EXPECT_EQ(Row(0)->Changes()[0].ms, 20000u);
+    EXPECT_EQ(Row(0)->SelectedInterval(), -1);
+    EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
+    EXPECT_TRUE(frame->startText->GetValue().empty());
+    EXPECT_FALSE(frame->endText->IsEnabled());
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
+}
+
+TEST_F(MainWindowTest, ClosingWithASelectionLeavesNoneForTheNextSequence) {
+    Open(MakeSequence(0, 100000, {{20000, 60000}}));
+    Row(0)->SetSelectedInterval(1);
+    frame->SelectOutput(Row(0));
+    frame->SetSequenceOpen(false);
+    EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
+    EXPECT_TRUE(frame->GetOutputs().empty());
+    EXPECT_FALSE(frame->cycleText->IsShown());
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolAdd));
+    Open(MakeSequence(1, 100000, {{20000, 60000}}));
+    EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
+    for (SequencerOutput* row : frame->GetOutputs()) EXPECT_EQ(row->SelectedInterval(), -1);
+    EXPECT_FALSE(frame->startText->IsEnabled());
+}
+
+// Enter moves the focus on to the next field that can be edited.
+TEST_F(MainWindowTest, EnterMovesTheFocusOn) {
+    Open(MakeSequence(0, 100000, {{20000, 60000}}));
+    struct Case {
+        int interval;  // -1: nothing selected
+        wxTextCtrl* field;
+        wxWindow* focusTo;
+    };
+    wxTextCtrl* cycle = frame->cycleText;
+    wxTextCtrl* start = frame->startText;
+    wxTextCtrl* end = frame->endText;
+    wxWindow* program = frame->programButton;
+    const std::vector<Case> cases{
+        {-1, cycle, program}, {0, cycle, end}, {0, end, program}, {1, cycle, start},
+        {1, start, end},      {1, end, program}, {2, start, program}, {2, cycle, start},
+    };
+    wxUIActionSimulator keyboard;
+    for (const Case& c : cases) {
+        wxTextCtrl* field = c.field;
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << ", field " << field->GetId());
+        Row(0)->SetSelectedInterval(c.interval);
+        frame->SelectOutput(c.interval < 0 ? nullptr : Row(0));
+        field->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+        keyboard.Char(WXK_RETURN);
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == c.focusTo; }));
+    }
+}
+
+}  // namespace

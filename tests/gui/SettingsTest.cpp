@@ -1,0 +1,99 @@
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <wx/fileconf.h>
+
+#include "MainFrameProbe.h"
+#include "TimeValue.h"
+
+namespace {
+
+class SettingsTest : public WxTest {
+protected:
+    void WriteStore(const std::string& text) {
+        std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
+        std::ofstream(settingsHome.SettingsFile()) << text;
+    }
+
+    std::optional<long> StoredValue(const char* key) {
+        wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
+                           wxCONFIG_USE_LOCAL_FILE);
+        long value = 0;
+        if (!store.Read(wxString("/Sequencer/") + key, &value)) return std::nullopt;
+        return value;
+    }
+
+    // Starts the window, records what it shows, and closes it as the user would.
+    struct Seen {
+        wxPoint position;
+        wxSize size;
+        int device;
+    };
+    Seen StartAndClose() {
+        auto* frame = new MainFrameProbe;
+        frame->Show();
+        PumpUntil([&] { return frame->IsShownOnScreen(); });
+        const Seen seen{frame->GetPosition(), frame->GetSize(), frame->GetDeviceIndex()};
+        frame->Close();
+        PumpFor(std::chrono::milliseconds(20));
+        return seen;
+    }
+};
+
+TEST_F(SettingsTest, FirstStartUsesDefaultsAndClosingWritesAllFiveKeys) {
+    // Not even the configuration folder exists yet.
+    std::filesystem::remove_all(settingsHome.SettingsFile().parent_path());
+    brivon::SetTimeStep(1);
+    const Seen seen = StartAndClose();
+    EXPECT_EQ(brivon::TimeStep(), 1000u);
+    EXPECT_EQ(seen.device, 0);
+    EXPECT_LE(seen.size.x, 400);  // the 300 x 300 request, raised at most to the 400 x 400 minimum
+    EXPECT_LE(seen.size.y, 400);
+    EXPECT_EQ(StoredValue("Width"), seen.size.x);
+    EXPECT_EQ(StoredValue("Height"), seen.size.y);
+    EXPECT_EQ(StoredValue("PosX"), seen.position.x);
+    EXPECT_EQ(StoredValue("PosY"), seen.position.y);
+    EXPECT_EQ(StoredValue("DeviceID"), 0);
+}
+
+TEST_F(SettingsTest, StoredGeometryAndDeviceAreKeptAsStored) {
+    WriteStore("[Sequencer]\nWidth=640\nHeight=480\nPosX=30\nPosY=40\nDeviceID=7\n");
+    const Seen seen = StartAndClose();
+    EXPECT_EQ(seen.size, wxSize(640, 480));
+    EXPECT_EQ(seen.position, wxPoint(30, 40));
+    EXPECT_EQ(seen.device, 7);
+    EXPECT_EQ(StoredValue("DeviceID"), 7);
+    EXPECT_EQ(StoredValue("Width"), 640);
+}
+
+// Without all four geometry keys, or with keys that are not numbers, the
+// window keeps its default geometry; a damaged store never shows a message.
+TEST_F(SettingsTest, IncompleteOrDamagedStoresGiveDefaults) {
+    const Seen defaults = StartAndClose();
+    const std::string stores[] = {
+        "[Sequencer]\nWidth=640\nHeight=480\nPosX=30\nDeviceID=2\n",
+        "[Sequencer]\nWidth=640\nHeight=480\nPosX=30\nPosY=north\nDeviceID=two\n",
+        "garbage ]] line\n[Sequencer\n=\nWidth\nHeight==480\n\x01\x02\n[Sequencer]\nDeviceID=1.5\nWidth=wide\n",
+    };
+    for (const std::string& store : stores) {
+        SCOPED_TRACE(store);
+        WriteStore(store);
+        const Seen seen = StartAndClose();
+        EXPECT_EQ(seen.size, defaults.size);
+        EXPECT_EQ(seen.position, defaults.position);
+        EXPECT_EQ(seen.device, store.find("DeviceID=2") != std::string::npos ? 2 : 0);
+    }
+}
+
+TEST_F(SettingsTest, UnwritableStoreIsIgnoredQuietly) {
+    const auto blocker = settingsHome.Root() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
+    const Seen seen = StartAndClose();
+    EXPECT_EQ(seen.device, 0);
+    EXPECT_FALSE(std::filesystem::exists(blocker / "config"));
+}
+
+}  // namespace
