@@ -15,7 +15,8 @@ using Program = std::vector<std::uint8_t>;
 inline constexpr std::uint8_t kProgramStartMark = 0x56;
 
 // Compiles the outputs (output i is bit i of each state byte) into the
-// device's checksummed byte program.
+// device's checksummed byte program, in whole seconds. Two changes of one
+// output at the same moment toggle it twice and so cancel out.
 Program CompileProgram(std::span<const ChangeList* const> outputs, std::uint32_t cycleMs, bool repeat);
 Program CompileProgram(const Sequence& sequence);
 
@@ -37,8 +38,9 @@ struct DecodeResult {
     DecodedProgram program;
 };
 
-// Checks the start mark, the length byte and both checksums, then reads the
-// steps back.
+// Checks the start mark, the length, the length byte, the reserved byte, both
+// checksums and the step count, then reads the steps back. On failure error
+// says what is wrong and program is empty.
 DecodeResult DecodeProgram(std::span<const std::uint8_t> program);
 
 }  // namespace brivon
