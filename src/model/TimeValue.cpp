@@ -75,29 +75,25 @@ public:
 
     // A real number as the formatted reading of a double takes it: optional
     // sign, decimal digits with fraction and exponent, hexadecimal, inf, nan.
-    // A number a double cannot hold reads as not finite.
+    // A number a double cannot hold, too large or too small, reads as not
+    // finite and so is no time.
     bool ReadReal(double& value) {
         SkipBlanks();
         bool negative = false;
         std::size_t at = pos;
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) return false;
-        auto format = std::chars_format::general;
-        if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
-            const char* digits = text.data() + at + 2;
-            double hex = 0;
-            const auto hexResult = std::from_chars(digits, text.data() + text.size(), hex, std::chars_format::hex);
-            if (hexResult.ptr != digits) {
-                format = std::chars_format::hex;
-                at += 2;
-            }
-        }
         const char* first = text.data() + at;
+        const char* last = text.data() + text.size();
         double parsed = 0;
-        const auto [ptr, ec] = std::from_chars(first, text.data() + text.size(), parsed, format);
-        if (ptr == first) return false;
-        pos = static_cast<std::size_t>(ptr - text.data());
-        if (ec == std::errc::result_out_of_range) parsed = std::numeric_limits<double>::infinity();
+        std::from_chars_result read{first, std::errc{}};
+        const bool hexPrefix = at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+        if (hexPrefix) read = std::from_chars(first + 2, last, parsed, std::chars_format::hex);
+        // "0x" without hexadecimal digits is the number 0 followed by an x.
+        if (!hexPrefix || read.ptr == first + 2) read = std::from_chars(first, last, parsed);
+        if (read.ptr == first) return false;
+        pos = static_cast<std::size_t>(read.ptr - text.data());
+        if (read.ec == std::errc::result_out_of_range) parsed = std::numeric_limits<double>::infinity();
         value = negative ? -parsed : parsed;
         return true;
     }

@@ -77,6 +77,8 @@ TEST_F(TimeValueTest, RejectsWhatIsNotATimeAndKeepsTheValue) {
         // beyond 4,294,967,295 ms: refused, never wrapped into range
         "49d 17:02:47.296", "1193:02:47.296", "1193:02:48", "71583 min", "4294967.296 s", "50 days",
         "99999999999999999999:00:00", "1e300 h", "1e400 s",
+        // too small for a double
+        "1e-400 s",
         // not finite
         "inf s", "-inf s", "nan s", "1:inf", "00:00:nan",
     };
