@@ -78,15 +78,20 @@ bool ChangeList::SetCycleTime(const TimeValue& t, bool scale) {
         if (oldCycle != 0) {
             scaled.reserve(changes.size());
             for (const TimeValue& change : changes) {
-                // Division first, in double: that order fixes where a time
-                // lands, and a whole second can land a millisecond short and
-                // so round down to the second before.
-                const double x = static_cast<double>(change.ms) / oldCycle * t.ms;
-                // change <= old cycle, so x <= t.ms and the conversion is exact.
-                const auto wide = static_cast<std::int64_t>(x);
-                const TimeValue moved(static_cast<std::uint32_t>(wide));
-                // Two changes that meet in one step both stay.
-                if (moved.ms > 0 && moved.ms < t.ms) scaled.push_back(moved);
+                // Exact integer arithmetic (the product fits in 64 bits): a
+                // double quotient can land a millisecond short, putting 70 %
+                // of 90 s on 62 s instead of 63 s.
+                const std::uint64_t exact = std::uint64_t{change.ms} * t.ms / oldCycle;
+                const TimeValue moved(static_cast<std::uint32_t>(exact));  // change <= old cycle, so exact <= t.ms
+                if (moved.ms == 0 || moved.ms >= t.ms) continue;
+                // Two changes that meet in one step are two toggles at one
+                // instant: they cancel. Keeping both would show a band of no
+                // height that a saved file cannot hold (its reader merges equal
+                // times), so the reopened output would run inverted.
+                if (!scaled.empty() && scaled.back().ms == moved.ms)
+                    scaled.pop_back();
+                else
+                    scaled.push_back(moved);
             }
         }
         changes = std::move(scaled);

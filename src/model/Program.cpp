@@ -39,19 +39,16 @@ std::string Hex(std::uint32_t value) {
 }  // namespace
 
 Program CompileProgram(std::span<const ChangeList* const> outputs, std::uint32_t cycleMs, bool repeat) {
-    // Change time -> the outputs that toggle then. Each change toggles its
-    // output, so one output changing twice at the same moment (scaling can do
-    // that) cancels out, as the editor shows it; a moment where nothing is
-    // left to toggle needs no step.
+    // Change time -> the outputs that toggle then. Changes of several
+    // outputs at one millisecond share one step.
     std::map<std::uint32_t, std::uint8_t> toggles;
     std::uint8_t states = 0;
     std::uint8_t bit = 0x01;
     for (const ChangeList* output : outputs) {
-        for (const TimeValue& change : output->Changes()) toggles[change.ms] ^= bit;
+        for (const TimeValue& change : output->Changes()) toggles[change.ms] |= bit;
         if (output->InitialState()) states |= bit;
         bit = static_cast<std::uint8_t>(bit << 1);
     }
-    std::erase_if(toggles, [](const auto& entry) { return entry.second == 0; });
 
     const auto changeTimes = static_cast<std::uint32_t>(toggles.size());
     Program program{kProgramStartMark, 0x00, Low8(changeTimes + (repeat ? 1u : 2u)), 0x00};

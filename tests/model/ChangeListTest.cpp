@@ -126,11 +126,10 @@ TEST_F(ChangeListTest, SetCycleTimeScalesTruncatesOrAppends) {
         {"scale down", 20, {4, 10, 16}, 10, true, {2, 5, 8}},
         {"a change at the old end is dropped when growing", 10, {5, 10}, 20, true, {10}},
         {"a change at the old end is dropped when shrinking", 20, {10, 20}, 10, true, {5}},
-        {"two changes can meet in one second", 100, {11, 12}, 10, true, {1, 1}},
+        {"two changes that meet in one second cancel", 100, {11, 12, 50}, 10, true, {5}},
+        {"three changes that meet in one second leave one", 100, {11, 12, 13, 50}, 10, true, {1, 5}},
         {"a change that lands on 0 is dropped", 100, {1, 50}, 10, true, {5}},
-        // Division first, in double: 7/10 x 90 s lands a millisecond short
-        // of 63 s and rounds down to the second before.
-        {"double arithmetic", 10, {7}, 90, true, {62}},
+        {"70 % of 90 s is 63 s", 10, {7}, 90, true, {63}},
         {"truncate keeps a change at the new end", 10, {2, 6, 8}, 6, false, {2, 6}},
         {"append keeps every change", 10, {2, 6, 8}, 20, false, {2, 6, 8}},
     };
@@ -258,19 +257,6 @@ TEST_F(ChangeListTest, MovesThatWouldLeaveTheIntervalChangeNothing) {
         EXPECT_EQ(SecondsOf(list), (SecondsList{2, 4, 6, 8}));
         EXPECT_EQ(list.SelectedInterval(), c.interval);
     }
-}
-
-TEST_F(ChangeListTest, TwoChangesAtOneMomentAreAnEmptyInterval) {
-    ChangeList list = ListOf(100, {11, 12, 50});
-    list.SetCycleTime(Seconds(10), true);
-    ASSERT_EQ(SecondsOf(list), (SecondsList{1, 1, 5}));
-    EXPECT_EQ(list.IntervalAt(Seconds(1)), 2);
-    EXPECT_FALSE(list.StateAt(3'000));  // toggled twice
-    EXPECT_TRUE(list.StateAt(6'000));
-    list.SetSelectedInterval(2);
-    list.MoveSelectionStart(Seconds(3));
-    EXPECT_EQ(SecondsOf(list), (SecondsList{1, 3, 5}));
-    EXPECT_EQ(list.SelectedInterval(), 2);
 }
 
 TEST(SequenceTest, ForDeviceBuildsOneEmptyOffListPerOutput) {

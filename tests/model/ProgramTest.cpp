@@ -126,29 +126,6 @@ TEST_F(ProgramTest, LengthStepCountAndChecksumsWrapAt256) {
     EXPECT_EQ(decoded.program.steps.size(), 257u);
 }
 
-// Scaling can put two changes of one output on one moment. They toggle the
-// output twice, so what follows keeps its state, and the device must run what
-// the editor shows.
-TEST_F(ProgramTest, TwoChangesOfOneOutputAtOneMomentCancelOut) {
-    Sequence scaled = Sequence::ForDevice(0, Seconds(100));
-    for (const std::uint32_t s : {11, 12, 50}) scaled.outputs[0].AddChange(Seconds(s));
-    scaled.outputs[0].SetCycleTime(Seconds(10), true);
-    scaled.cycle = Seconds(10);
-    ASSERT_EQ(SecondsOf(scaled.outputs[0]), (std::vector<std::uint32_t>{1, 1, 5}));
-
-    Sequence equivalent = Sequence::ForDevice(0, Seconds(10));
-    equivalent.outputs[0].AddChange(Seconds(5));
-    EXPECT_EQ(CompileProgram(scaled), CompileProgram(equivalent));
-
-    // When another output changes at the same moment, its change stays.
-    scaled.outputs[1].AddChange(Seconds(1));
-    const DecodeResult decoded = DecodeProgram(CompileProgram(scaled));
-    ASSERT_TRUE(decoded.ok) << decoded.error;
-    ASSERT_EQ(decoded.program.steps.size(), 3u);
-    EXPECT_EQ(decoded.program.steps[1].outputStates, 0x02);
-    EXPECT_EQ(decoded.program.steps[2].outputStates, 0x03);
-}
-
 TEST_F(ProgramTest, DecodeReadsStepsWithTheirStartAndTheRepeatSetting) {
     struct Case {
         const char* what;
