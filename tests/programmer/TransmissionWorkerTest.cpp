@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeTransmission.h"
+#include "Signal.h"
+
+namespace brivon::testing {
+namespace {
+
+// Two bytes, so that a Stop can fall on a byte's last bit with a byte still
+// to come: 0x56 has the bits 0,1,1,0,1,0,1,0 (least significant first).
+const Program kTwoBytes{0x56, 0x01};
+constexpr int kTwoBytesPauses = 3 + 20;
+// One change per step, the two bytes' closing flips and the final reset.
+constexpr int kTwoBytesPosts = kTwoBytesPauses + 2 + 1;
+// Pause 12 is the first byte's last bit, 22 the last byte's.
+constexpr int kFirstByteLastBitPause = 12;
+
+// What an uninterrupted transmission of program shows, from its Start.
+Events CompleteTransmission(const Program& program) {
+    WorkerRig rig(program);
+    rig.Launch();
+    EXPECT_TRUE(rig.Transmit());
+    return rig.recorder.Snapshot();
+}
+
+class TransmissionOrderTest : public ::testing::TestWithParam<bool> {};
+
+// With changes run inline and with a GUI thread of their own that is slower
+// than the worker: the worker waits for each change before its pause.
+TEST_P(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
+    WorkerRig rig({0x56}, GetParam());
+    rig.Launch();
+    ASSERT_TRUE(rig.Transmit());
+
+    const Events expected{
+        "status Starting in...3", "progress 0", "pause 1000",
+        "status Starting in...2", "pause 1000",
+        "status Starting in...1", "pause 1000",
+        "status Programming...", "progress 1", "pause 50",  // gap, no flip
+        "progress 2", "flip", "pause 50",                    // start pulse
+        "progress 3", "flip", "pause 50",                    // bit 0 = 0
+        "progress 4", "flip", "pause 100",                   // bit 1 = 1
+        "progress 5", "flip", "pause 100",                   // bit 2 = 1
+        "progress 6", "flip", "pause 50",                    // bit 3 = 0
+        "progress 7", "flip", "pause 100",                   // bit 4 = 1
+        "progress 8", "flip", "pause 50",                    // bit 5 = 0
+        "progress 9", "flip", "pause 100",                   // bit 6 = 1
+        "progress 10", "flip", "pause 50",                   // bit 7 = 0
+        "flip",                                              // closes the byte
+        "status Programming...Done", "label Start",
+        "reset",
+    };
+    EXPECT_EQ(rig.recorder.Snapshot(), expected);
+    EXPECT_FALSE(rig.worker.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TransmissionOrderTest, ::testing::Values(false, true),
+                         [](const auto& testInfo) { return testInfo.param ? "OnAGuiThread" : "Inline"; });
+
+class DeadlineTest : public ::testing::TestWithParam<int> {};
+
+// Whatever a repaint costs, every pause ends at its nominal instant after
+// Start: the flips keep their nominal spacing and the transmission its
+// length, instead of growing by the cost at every flip.
+TEST_P(DeadlineTest, PausesEndAtTheirNominalInstantsWhateverTheRepaintsCost) {
+    // The shortest program a device takes, with a byte of no and one of all ones.
+    const Program program{0x56, 0x07, 0x01, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x5C, 0x62};
+    WorkerRig rig(program);
+    rig.view.flipCost = std::chrono::milliseconds(GetParam());
+    rig.Launch();
+    ASSERT_TRUE(rig.Transmit());
+
+    const std::vector<double> flips = rig.recorder.FlipTimes();
+    ASSERT_EQ(flips.size(), 100u);
+    const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
+    ASSERT_EQ(nominal.size(), flips.size());
+    for (std::size_t i = 0; i < flips.size(); ++i)
+        EXPECT_DOUBLE_EQ(flips[i], nominal[i] + GetParam()) << "flip " << i;
+    EXPECT_DOUBLE_EQ(flips.front(), 3050.0 + GetParam());
+
+    // A byte takes 500 ms plus 50 ms per one-bit: 0x00 500 ms, 0xFF 900 ms.
+    EXPECT_DOUBLE_EQ(flips[40] - flips[30], 500.0);
+    EXPECT_DOUBLE_EQ(flips[60] - flips[50], 900.0);
+    int ones = 0;
+    for (const std::uint8_t byte : program) ones += __builtin_popcount(byte);
+    EXPECT_DOUBLE_EQ(rig.clock.Deadlines().back(), 3000.0 + 500.0 * program.size() + 50.0 * ones);
+
+    EXPECT_EQ(DecodeFlips(flips), program);
+    const Events events = rig.recorder.Snapshot();
+    EXPECT_EQ(Count(events, "progress 100"), 1);
+    EXPECT_EQ(Events(events.end() - 3, events.end()),
+              (Events{"status Programming...Done", "label Start", "reset"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(RepaintCostMs, DeadlineTest, ::testing::Values(0, 7));
+
+struct StopCase {
+    const char* name;
+    int pause;  // the pause during which Stop is pressed
+    bool closingFlip;
+    friend void PrintTo(const StopCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class StopTest : public ::testing::TestWithParam<StopCase> {};
+
+// Stop is noticed once the step in progress is over, a byte's last bit
+// included its closing flip; then the panel returns to its first layout and
+// nothing else changes.
+TEST_P(StopTest, EndsAfterTheCurrentStepAndResetsThePanel) {
+    const StopCase& stop = GetParam();
+    WorkerRig rig(kTwoBytes);
+    rig.clock.onPause = [&](int pause) {
+        if (pause != stop.pause) return;
+        rig.recorder.Add("Stop");
+        rig.worker.Stop();
+    };
+    rig.Launch();
+    ASSERT_TRUE(rig.Transmit());
+
+    const Events events = rig.recorder.Snapshot();
+    EXPECT_EQ(After(events, "Stop"), stop.closingFlip ? (Events{"flip", "reset"}) : (Events{"reset"}));
+    EXPECT_EQ(Count(events, "pause 1000") + Count(events, "pause 50") + Count(events, "pause 100"), stop.pause + 1);
+    EXPECT_EQ(Count(events, "status Programming...Done"), 0);
+    EXPECT_EQ(Count(events, "label Start"), 0);
+    if (stop.pause < 3) {
+        EXPECT_EQ(Count(events, "flip"), 0) << "the panel flipped during the countdown";
+    }
+    EXPECT_FALSE(rig.worker.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(During, StopTest,
+                         ::testing::Values(StopCase{"FirstCountdownSecond", 0, false},
+                                           StopCase{"LastCountdownSecond", 2, false},
+                                           StopCase{"Gap", 3, false},
+                                           StopCase{"StartPulse", 4, false},
+                                           StopCase{"ADataBit", 7, false},
+                                           StopCase{"AByteLastBit", kFirstByteLastBitPause, true},
+                                           StopCase{"TheLastBit", kTwoBytesPauses - 1, true}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+struct RestartCase {
+    const char* name;
+    int stopPause;         // -1: let the first transmission finish
+    bool startInSamePause;  // Start again before the worker sees the Stop
+    friend void PrintTo(const RestartCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class RestartTest : public ::testing::TestWithParam<RestartCase> {};
+
+// A new Start sends the whole program again: new countdown, gauge from 0.
+TEST_P(RestartTest, StartsAgainFromTheFirstByte) {
+    const RestartCase& restart = GetParam();
+    const Events complete = CompleteTransmission(kTwoBytes);
+
+    WorkerRig rig(kTwoBytes);
+    rig.clock.onPause = [&](int pause) {
+        if (pause != restart.stopPause) return;
+        rig.worker.Stop();
+        if (restart.startInSamePause) {
+            rig.recorder.Add("Start again");
+            rig.worker.Start();
+        }
+    };
+    rig.Launch();
+    ASSERT_TRUE(rig.Transmit());
+    if (!restart.startInSamePause) {
+        rig.recorder.Add("Start again");
+        ASSERT_TRUE(rig.Transmit());
+    } else {
+        ASSERT_TRUE(rig.recorder.WaitFor("reset", 2));
+    }
+
+    // Stopped within the step, the first transmission still ends with the
+    // panel reset before the second begins.
+    Events expected = restart.startInSamePause ? Events{"reset"} : Events{};
+    expected.insert(expected.end(), complete.begin(), complete.end());
+    EXPECT_EQ(After(rig.recorder.Snapshot(), "Start again"), expected);
+    EXPECT_FALSE(rig.worker.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(After, RestartTest,
+                         ::testing::Values(RestartCase{"Done", -1, false},
+                                           RestartCase{"StopInTheCountdown", 1, false},
+                                           RestartCase{"StopInAByte", 7, false},
+                                           RestartCase{"StopAndStartWithinOneStep", 7, true}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+struct LateStopCase {
+    const char* name;
+    int post;  // the change that the Stop reaches the GUI thread before
+    Events afterStop;
+    friend void PrintTo(const LateStopCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class LateStopTest : public ::testing::TestWithParam<LateStopCase> {};
+
+// A Stop that reaches the GUI thread just before a change the worker posted
+// earlier: that change's texts and gauge value are dropped, so the status
+// the Stop set stays and the gauge stays where it was; its flip still runs.
+TEST_P(LateStopTest, ChangesOfAStoppedTransmissionLeaveTheTextsAlone) {
+    const LateStopCase& late = GetParam();
+    WorkerRig rig(kTwoBytes, true);
+    rig.view.beforeChange = [&](int post) {
+        if (post != late.post) return;
+        rig.recorder.Add("Stop");
+        rig.worker.Stop();
+    };
+    rig.Launch();
+    ASSERT_TRUE(rig.Transmit());
+
+    EXPECT_EQ(After(rig.recorder.Snapshot(), "Stop"), late.afterStop);
+    EXPECT_FALSE(rig.worker.IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, LateStopTest,
+                         ::testing::Values(LateStopCase{"TheFirstGap", 3, {"pause 50", "reset"}},
+                                           LateStopCase{"TheStartPulse", 4, {"flip", "pause 50", "reset"}},
+                                           LateStopCase{"TheEnd", kTwoBytesPosts - 2, {"flip", "reset"}}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+// The dialog closing in the middle of the transmission: the worker returns
+// at once and never touches the view again, whether it is pausing or waiting
+// for a change that the GUI thread (busy closing the dialog) never runs.
+class ExitRequestTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
+
+TEST_P(ExitRequestTest, ReturnsPromptlyWithoutTouchingTheViewAgain) {
+    const auto [duringPause, index] = GetParam();
+    WorkerRig rig(kTwoBytes);
+    if (duringPause)
+        rig.clock.endlessPause = index;
+    else
+        rig.view.heldPost = index;
+    rig.Launch();
+    rig.worker.Start();
+    // Wait until the worker is blocked: in a pause that never ends by itself,
+    // or waiting for a change that never runs.
+    ASSERT_TRUE(rig.recorder.WaitUntil([&](const Events& events) {
+        if (!duringPause) return Count(events, "held") == 1;
+        int pauses = 0;
+        for (const std::string& event : events) pauses += event.starts_with("pause ");
+        return pauses == index + 1;
+    }));
+
+    rig.recorder.Add("exit");
+    rig.worker.RequestExit();
+    rig.Join();
+    EXPECT_EQ(After(rig.recorder.Snapshot(), "exit"), Events{});
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringPause, ExitRequestTest,
+                         ::testing::Combine(::testing::Values(true), ::testing::Range(0, kTwoBytesPauses)));
+INSTANTIATE_TEST_SUITE_P(WaitingForTheGuiThread, ExitRequestTest,
+                         ::testing::Combine(::testing::Values(false), ::testing::Range(0, kTwoBytesPosts)));
+
+// Processor time the thread has used so far.
+std::chrono::nanoseconds CpuTime(std::thread::native_handle_type thread) {
+    clockid_t clock;
+    timespec time{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &time) != 0) {
+        ADD_FAILURE() << "cannot read the thread's processor time";
+        return {};
+    }
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+// Idle, before the first Start and after a transmission, the worker sleeps:
+// it uses (almost) no processor time, reads no clock, changes nothing, and
+// still starts when asked and ends when told.
+TEST(TransmissionIdleTest, WaitsWithoutUsingTheProcessor) {
+    Recorder recorder;
+    FakeClock clock(recorder);
+    FakeView view(recorder, clock, false);
+    TransmissionWorker worker(view, clock);
+    worker.SetProgram({0x56});
+    std::thread thread([&] { worker.Run(); });
+
+    const auto idleCpu = [&] {
+        const int reads = clock.Reads();
+        const std::size_t events = recorder.Snapshot().size();
+        const auto before = CpuTime(thread.native_handle());
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(clock.Reads(), reads);
+        EXPECT_EQ(recorder.Snapshot().size(), events);
+        return CpuTime(thread.native_handle()) - before;
+    };
+    // A spinning loop would use most of the 300 ms.
+    EXPECT_LT(idleCpu(), 30ms) << "idle before the first Start";
+
+    worker.Start();
+    EXPECT_TRUE(recorder.WaitFor("reset"));
+    EXPECT_LT(idleCpu(), 30ms) << "idle after a transmission";
+
+    worker.RequestExit();
+    thread.join();
+}
+
+}  // namespace
+}  // namespace brivon::testing
