@@ -50,8 +50,7 @@ void SequencerOutput::DeleteSelectedChange() {
 }
 
 void SequencerOutput::SetCycleTime(const brivon::TimeValue& t, bool scale) {
-    const bool hadSelection = list.SelectedInterval() >= 0;
-    list.SetCycleTime(t, scale);
+    const bool hadSelection = list.SetCycleTime(t, scale);
     if (hadSelection && host) host->SelectOutput(nullptr);
     Refresh();
 }

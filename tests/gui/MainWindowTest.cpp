@@ -186,6 +186,30 @@ TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
 }
 
+TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
+    Open(MakeSequence(0, 100000, {{20000, 60000}, {90000}}));
+    Row(0)->SetSelectedInterval(1);
+    frame->SelectOutput(Row(0));
+    frame->ApplyCycleTime(brivon::TimeValue(50000), true);
+    EXPECT_EQ(frame->GetCycleTime().ms, 50000u);
+    EXPECT_EQ(frame->cycleText->GetValue(), "00:00:50");
+    ASSERT_EQ(Row(0)->Changes().size(), 2u);
+    EXPECT_EQ(Row(0)->Changes()[0].ms, 10000u);
+    EXPECT_EQ(Row(0)->Changes()[1].ms, 30000u);
+    EXPECT_EQ(Row(1)->Changes()[0].ms, 45000u);
+    EXPECT_EQ(Row(2)->CycleTime().ms, 50000u);
+    EXPECT_EQ(Row(0)->SelectedInterval(), -1);
+    EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
+    EXPECT_TRUE(frame->startText->GetValue().empty());
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
+    EXPECT_TRUE(frame->IsModified());
+
+    frame->ApplyCycleTime(brivon::TimeValue(40000), false);
+    EXPECT_EQ(Row(0)->Changes().size(), 2u);
+    EXPECT_TRUE(Row(1)->Changes().empty());
+    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
+}
+
 TEST_F(MainWindowTest, ClosingWithASelectionLeavesNoneForTheNextSequence) {
     Open(MakeSequence(0, 100000, {{20000, 60000}}));
     Row(0)->SetSelectedInterval(1);
