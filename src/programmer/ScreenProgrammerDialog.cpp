@@ -40,7 +40,9 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
                    1, wxEXPAND, 0);
     auto* exitButton = new wxButton(this, wxID_OK, brivon::kExitLabel, wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
-    buttonRow->Add(exitButton, 0, wxALIGN_RIGHT | wxALL, 5);
+    // The stretching spacer keeps Exit at the right edge; a right-align flag
+    // has no effect in a horizontal row (and the toolkit asserts on it).
+    buttonRow->Add(exitButton, 0, wxALL, 5);
     mainSizer->Add(buttonRow, 0, wxEXPAND, 0);
     SetSizer(mainSizer);
     Layout();

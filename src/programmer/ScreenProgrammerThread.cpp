@@ -28,7 +28,7 @@ wxThread::ExitCode ScreenProgrammerThread::Entry() {
         // A refused priority would be logged, and logging from here may open
         // a window; the transmission runs as well without it.
         wxLogNull quiet;
-        SetNameForCurrent("brivon-program");
+        SetNameForCurrent(kName);
         SetPriority(kWorkerPriority);
     }
     transmission.Run();

@@ -10,6 +10,9 @@
 // wait for its end before its windows go away.
 class ScreenProgrammerThread : public wxThread {
 public:
+    // As debuggers and the system's task list show it.
+    static constexpr char kName[] = "brivon-program";
+
     explicit ScreenProgrammerThread(brivon::TransmissionView& view);
 
     // Start, Stop and the program, from the GUI thread.

@@ -1,0 +1,290 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+
+#include "ModalRun.h"
+#include "WxTestHarness.h"
+
+#include "LightSensor.h"
+#include "Program.h"
+#include "ScreenProgrammer.h"
+#include "ScreenProgrammerDialog.h"
+#include "ScreenProgrammerThread.h"
+#include "Sequence.h"
+#include "Signal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The shortest program a device takes.
+const brivon::Program kTenBytes{0x56, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05, 0x06, 0x13};
+
+bool WorkerThreadAlive() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == ScreenProgrammerThread::kName) return true;
+    }
+    return false;
+}
+
+template <class T>
+T* FirstChild(const wxWindow* window) {
+    for (wxWindow* child : window->GetChildren())
+        if (auto* typed = dynamic_cast<T*>(child)) return typed;
+    return nullptr;
+}
+
+class ScreenProgrammerDialogTest : public WxTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sensor.Connected()) << "no X display";
+        frame = new wxFrame(nullptr, wxID_ANY, "Brivon - Sequencer", wxPoint(0, 0), wxSize(900, 700));
+        frame->Show();
+    }
+    void TearDown() override {
+        delete dialog;
+        frame->Destroy();
+    }
+
+    void Open(const brivon::Program& program) {
+        dialog = new ScreenProgrammerDialog(frame);
+        dialog->SetProgram(program);
+    }
+    // As the caller does once the modal dialog has ended; returns how long
+    // the destruction (the wait for the worker) took.
+    Clock::duration Destroy() {
+        const auto start = Clock::now();
+        delete dialog;
+        dialog = nullptr;
+        return Clock::now() - start;
+    }
+
+    wxStaticText* Status() const { return FirstChild<wxStaticText>(dialog); }
+    wxGauge* Gauge() const { return FirstChild<wxGauge>(dialog); }
+    ScreenProgrammer* Panel() const { return FirstChild<ScreenProgrammer>(dialog); }
+    wxButton* StartStop() const { return dynamic_cast<wxButton*>(dialog->FindWindow(0)); }
+    wxButton* Exit() const { return dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)); }
+
+    // A point of the panel, in fractions of its width and height, on screen.
+    wxPoint PanelPoint(double x, double y) const {
+        const wxSize size = Panel()->GetClientSize();
+        return Panel()->GetScreenPosition() + wxPoint(static_cast<int>(size.x * x), static_cast<int>(size.y * y));
+    }
+    wxPoint LeftHalf() const { return PanelPoint(0.25, 0.5); }
+    bool LeftHalfDark() { return LightSensor::IsDark(sensor.Pixel(LeftHalf())); }
+
+    // Reads the panel's pixels from the X server: dark-light from left to
+    // right, split at the middle by the 6-pixel strip of background.
+    void ExpectFirstLayout() {
+        const wxSize size = Panel()->GetClientSize();
+        const wxPoint origin = Panel()->GetScreenPosition();
+        const auto pixel = [&](int x) { return sensor.Pixel(origin + wxPoint(x, size.y / 2)); };
+        const wxColour white(255, 255, 255);
+        EXPECT_TRUE(LightSensor::IsDark(pixel(size.x / 4)));
+        EXPECT_TRUE(LightSensor::IsDark(pixel(size.x / 2 - 4))) << "the dark half ends 3 pixels before the middle";
+        EXPECT_EQ(pixel(3 * size.x / 4), white);
+        EXPECT_EQ(pixel(size.x / 2 + 4), white) << "the light half begins 3 pixels after the middle";
+        for (int x = size.x / 2 - 3; x < size.x / 2 + 3; ++x) {
+            const wxColour strip = pixel(x);
+            EXPECT_TRUE(!LightSensor::IsDark(strip) && strip != white) << "strip at " << x << " of " << size.x;
+        }
+    }
+
+    // Pumps events until the status reads text; returns whether it did.
+    bool WaitForStatus(const wxString& text, std::chrono::milliseconds timeout = 5000ms) {
+        return PumpUntil([&] { return Status()->GetLabel() == text; }, timeout);
+    }
+    // Into the first byte, past its start pulse.
+    bool WaitForByte() {
+        return PumpUntil([&] { return Gauge()->GetValue() >= 5; }, 8000ms);
+    }
+
+    wxFrame* frame = nullptr;
+    ScreenProgrammerDialog* dialog = nullptr;
+    LightSensor sensor;
+};
+
+TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
+    Open(kTenBytes);
+    const int result = ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+        EXPECT_EQ(dialog->GetTitle(), "Brivon - Screen Programmer");
+        EXPECT_EQ(dialog->GetName(), "dialog");
+        EXPECT_EQ(dialog->GetParent(), frame);
+        EXPECT_EQ(Status()->GetLabel(), "Ready to program");
+        EXPECT_EQ(Status()->GetFont().GetPointSize(), 14);
+        EXPECT_EQ(Status()->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+        ASSERT_NE(StartStop(), nullptr);
+        EXPECT_EQ(StartStop()->GetLabel(), "Start");
+        ASSERT_NE(Exit(), nullptr);
+        EXPECT_EQ(Exit()->GetLabel(), "Exit");
+        EXPECT_EQ(Gauge()->GetValue(), 0);
+        EXPECT_EQ(Gauge()->GetRange(), 100);
+        EXPECT_FALSE(Panel()->IsSwapped());
+        EXPECT_GT(Panel()->GetClientSize().y, 50) << "the panel takes the height that is left";
+        ExpectFirstLayout();
+        EXPECT_TRUE(WorkerThreadAlive());
+
+        // The panel follows the dialog's size and keeps its halves split at
+        // the middle; the dialog does not go below 300 x 200.
+        const wxSize panelBefore = Panel()->GetSize();
+        dialog->SetSize(dialog->GetSize() + wxSize(151, 120));
+        EXPECT_TRUE(PumpUntil([&] { return Panel()->GetSize() == panelBefore + wxSize(151, 120); }));
+        PumpFor(100ms);
+        ExpectFirstLayout();
+        dialog->SetSize(100, 100);
+        PumpFor(100ms);
+        EXPECT_GE(dialog->GetSize().x, 300);
+        EXPECT_GE(dialog->GetSize().y, 200);
+
+        Click(Exit());
+    });
+    EXPECT_EQ(result, wxID_OK);
+    Destroy();
+    EXPECT_FALSE(WorkerThreadAlive());
+}
+
+// The whole road as the device sees it: a sequence compiled, sent through
+// the dialog, read off the screen pixel by pixel and decoded.
+TEST_F(ScreenProgrammerDialogTest, SendsACompiledSequenceToTheDeviceByteForByte) {
+    brivon::Sequence sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(60'000));
+    sequence.outputs[0].AddChange(brivon::TimeValue(10'000));
+    sequence.outputs[0].AddChange(brivon::TimeValue(20'000));
+    sequence.outputs[1].SetInitialState(true);
+    sequence.outputs[1].AddChange(brivon::TimeValue(20'000));
+    const brivon::Program program = brivon::CompileProgram(sequence);
+    ASSERT_EQ(program.size(), 18u);
+
+    Open(program);
+    std::vector<wxString> statuses;
+    std::vector<LightSensor::Change> seen;
+    Clock::time_point clicked;
+    ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+        sensor.Watch(LeftHalf());
+        clicked = Clock::now();
+        Click(StartStop());
+        EXPECT_EQ(StartStop()->GetLabel(), "Stop");
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                if (statuses.empty() || statuses.back() != Status()->GetLabel()) statuses.push_back(Status()->GetLabel());
+                return statuses.back() == "Programming...Done";
+            },
+            60s));
+        seen = sensor.Stop();
+
+        EXPECT_EQ(StartStop()->GetLabel(), "Start");
+        EXPECT_EQ(Gauge()->GetValue(), Gauge()->GetRange());
+        EXPECT_EQ(Gauge()->GetRange(), 180);
+        EXPECT_FALSE(Panel()->IsSwapped());
+        ExpectFirstLayout();
+        Click(Exit());
+    });
+
+    EXPECT_EQ(statuses, (std::vector<wxString>{"Starting in...3", "Starting in...2", "Starting in...1",
+                                               "Programming...", "Programming...Done"}));
+    ASSERT_EQ(seen.size(), 10 * program.size());
+    const double clickedMs = std::chrono::duration<double, std::milli>(clicked - sensor.WatchStart()).count();
+    EXPECT_GE(seen.front().atMs - clickedMs, 3000.0) << "the first flip comes after the countdown";
+    const auto received = brivon::DecodeFlips(ChangeInstants(seen));
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(*received, program);
+    const brivon::DecodeResult stored = brivon::DecodeProgram(*received);
+    EXPECT_TRUE(stored.ok) << stored.error;
+    EXPECT_EQ(stored.program.steps.size(), 3u);
+}
+
+TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {
+    Open(kTenBytes);
+    ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+        // Stop in the countdown: the panel never flips.
+        sensor.Watch(LeftHalf());
+        Click(StartStop());
+        ASSERT_TRUE(WaitForStatus("Starting in...2"));
+        Click(StartStop());
+        EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
+        EXPECT_EQ(StartStop()->GetLabel(), "Start");
+        // Past the end of the countdown second in progress.
+        PumpFor(1500ms);
+        EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
+        EXPECT_EQ(sensor.Stop().size(), 0u) << "the panel flipped";
+        EXPECT_TRUE(LeftHalfDark());
+
+        // Start again: a new countdown; Stop in the middle of a byte.
+        Click(StartStop());
+        EXPECT_TRUE(WaitForStatus("Starting in...3", 500ms));
+        ASSERT_TRUE(WaitForByte());
+        Click(StartStop());
+        const int stoppedAt = Gauge()->GetValue();
+        EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
+        EXPECT_EQ(StartStop()->GetLabel(), "Start");
+        EXPECT_TRUE(PumpUntil([&] { return !Panel()->IsSwapped() && LeftHalfDark(); }, 1000ms))
+            << "the panel is back in its first layout";
+        PumpFor(300ms);
+        EXPECT_EQ(Gauge()->GetValue(), stoppedAt) << "the gauge stays where the Stop left it";
+        ExpectFirstLayout();
+
+        // And again: countdown from 3, the gauge from 0.
+        Click(StartStop());
+        EXPECT_TRUE(WaitForStatus("Starting in...3", 500ms));
+        EXPECT_EQ(Gauge()->GetValue(), 0);
+        EXPECT_EQ(StartStop()->GetLabel(), "Stop");
+        Click(Exit());
+    });
+}
+
+struct CloseCase {
+    const char* name;
+    int stage;  // 0 ready, 1 counting down, 2 sending a byte
+    bool closeBox;
+    friend void PrintTo(const CloseCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class ScreenProgrammerCloseTest : public ScreenProgrammerDialogTest,
+                                  public ::testing::WithParamInterface<CloseCase> {};
+
+// Closing ends the worker (the destruction waits for it) well before the
+// second a countdown step lasts, and leaves the main window as it was.
+TEST_P(ScreenProgrammerCloseTest, ClosesPromptlyAndEndsTheWorker) {
+    const CloseCase& close = GetParam();
+    Open(kTenBytes);
+    Clock::time_point closing;
+    const int result = ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+        if (close.stage >= 1) {
+            Click(StartStop());
+            ASSERT_TRUE(close.stage == 1 ? WaitForStatus("Starting in...2") : WaitForByte());
+        }
+        closing = Clock::now();
+        if (close.closeBox)
+            PressCloseBox(dialog);
+        else
+            Click(Exit());
+    });
+    EXPECT_EQ(result, wxID_OK);
+    Destroy();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closing);
+    // Well under a second on a quiet machine; loose here, the machine is shared.
+    EXPECT_LT(took, 3000ms);
+    RecordProperty("close_ms", static_cast<int>(took.count()));
+    EXPECT_FALSE(WorkerThreadAlive());
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
+                         ::testing::Values(CloseCase{"ReadyByExit", 0, false}, CloseCase{"ReadyByCloseBox", 0, true},
+                                           CloseCase{"CountdownByExit", 1, false},
+                                           CloseCase{"CountdownByCloseBox", 1, true},
+                                           CloseCase{"ByteByExit", 2, false}, CloseCase{"ByteByCloseBox", 2, true}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+}  // namespace
