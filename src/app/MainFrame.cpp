@@ -144,35 +144,50 @@ void MainFrame::BuildMenuBar() {
 }
 
 void MainFrame::ConnectEvents() {
+    for (int id : {newItem->GetId(), static_cast<int>(ToolNew)}) Bind(wxEVT_MENU, &MainFrame::OnNew, this, id);
+    for (int id : {openItem->GetId(), static_cast<int>(ToolOpen)}) Bind(wxEVT_MENU, &MainFrame::OnOpen, this, id);
+    for (int id : {saveItem->GetId(), static_cast<int>(ToolSave)}) Bind(wxEVT_MENU, &MainFrame::OnSave, this, id);
+    Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, saveAsItem->GetId());
+    Bind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
+    Bind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());
     Bind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolAdd);
     Bind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolDelete);
     Bind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolRepeat);
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     cycleText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnCycleEnter, this);
+    cycleText->Bind(wxEVT_KILL_FOCUS, &MainFrame::OnCycleKillFocus, this);
     startText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnStartEnter, this);
+    startText->Bind(wxEVT_KILL_FOCUS, &MainFrame::OnStartKillFocus, this);
     endText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnEndEnter, this);
+    endText->Bind(wxEVT_KILL_FOCUS, &MainFrame::OnEndKillFocus, this);
+    programButton->Bind(wxEVT_BUTTON, &MainFrame::OnProgram, this);
 }
 
 void MainFrame::DisconnectEvents() {
+    for (int id : {newItem->GetId(), static_cast<int>(ToolNew)}) Unbind(wxEVT_MENU, &MainFrame::OnNew, this, id);
+    for (int id : {openItem->GetId(), static_cast<int>(ToolOpen)}) Unbind(wxEVT_MENU, &MainFrame::OnOpen, this, id);
+    for (int id : {saveItem->GetId(), static_cast<int>(ToolSave)}) Unbind(wxEVT_MENU, &MainFrame::OnSave, this, id);
+    Unbind(wxEVT_MENU, &MainFrame::OnSaveAs, this, saveAsItem->GetId());
+    Unbind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
+    Unbind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());
     Unbind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolAdd);
     Unbind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolDelete);
     Unbind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolRepeat);
     Unbind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     cycleText->Unbind(wxEVT_TEXT_ENTER, &MainFrame::OnCycleEnter, this);
+    cycleText->Unbind(wxEVT_KILL_FOCUS, &MainFrame::OnCycleKillFocus, this);
     startText->Unbind(wxEVT_TEXT_ENTER, &MainFrame::OnStartEnter, this);
+    startText->Unbind(wxEVT_KILL_FOCUS, &MainFrame::OnStartKillFocus, this);
     endText->Unbind(wxEVT_TEXT_ENTER, &MainFrame::OnEndEnter, this);
+    endText->Unbind(wxEVT_KILL_FOCUS, &MainFrame::OnEndKillFocus, this);
+    programButton->Unbind(wxEVT_BUTTON, &MainFrame::OnProgram, this);
 }
 
 void MainFrame::OnSize(wxSizeEvent&) {
     Layout();
     for (SequencerOutput* row : outputs) row->Refresh();
-}
-
-void MainFrame::OnClose(wxCloseEvent&) {
-    SaveSettings();
-    Destroy();
 }
 
 void MainFrame::ShowSequenceBody(bool shown) {

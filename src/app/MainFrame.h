@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -20,6 +21,13 @@ class wxStaticText;
 class wxTextCtrl;
 class wxToolBar;
 class SequencerOutput;
+
+// Results of the save flow (SaveSequence).
+enum SaveResult : int {
+    SaveFailed = 0,     // the file could not be written
+    SaveDone = 1,       // written, or the user chose not to save
+    SaveCancelled = 2,  // the user cancelled the prompt or the file dialog
+};
 
 // Tool ids of the main tool bar. The ON/OFF buttons use the output numbers
 // 0 to 4 as their ids; they send button events, the tools menu events, so
@@ -63,6 +71,14 @@ public:
 
     // Makes t the cycle length of the sequence and of every row.
     void ApplyCycleTime(const brivon::TimeValue& t, bool scale);
+    // Moves the start (end) of the selected interval to t, after asking when
+    // t runs over the neighbouring interval.
+    void MoveStart(const brivon::TimeValue& t);
+    void MoveEnd(const brivon::TimeValue& t);
+    // Takes what is typed in the time fields into the sequence before a
+    // command uses it; false when a field keeps text that differs from the
+    // sequence, and the command must stop.
+    bool SettlePendingEdits();
 
     brivon::Program CompileProgram() const;
     // Shows the compiled program's length on the memory gauge.
@@ -73,12 +89,29 @@ public:
     brivon::Sequence CurrentSequence() const;
     void ShowSequence(const brivon::Sequence& sequence);
 
+    // Offers to save (askFirst), asks for a file (chooseFile, or when the
+    // sequence has none yet) and writes it; a SaveResult.
+    int SaveSequence(bool askFirst, bool chooseFile);
+    // Writes the sequence to path, keeping the old file on any failure.
+    bool SaveSequenceFile(const wxString& path);
+    // Opens the sequence of the file at path. A file that cannot be read
+    // changes nothing in the window.
+    bool LoadSequenceFile(const wxString& path);
+    const wxString& GetFileName() const { return fileName; }
+
     const std::vector<SequencerOutput*>& GetOutputs() const { return outputs; }
     SequencerOutput* GetSelectedOutput() const { return selectedOutput; }
     const brivon::TimeValue& GetCycleTime() const { return cycleTime; }
     int GetDeviceIndex() const { return deviceIndex; }
 
 protected:
+    virtual void OnNew(wxCommandEvent& event);
+    virtual void OnOpen(wxCommandEvent& event);
+    virtual void OnSave(wxCommandEvent& event);
+    virtual void OnSaveAs(wxCommandEvent& event);
+    virtual void OnExit(wxCommandEvent& event);
+    virtual void OnProgram(wxCommandEvent& event);
+    virtual void OnAbout(wxCommandEvent& event);
     virtual void OnAddTool(wxCommandEvent& event);
     virtual void OnDeleteTool(wxCommandEvent& event);
     virtual void OnRepeatTool(wxCommandEvent& event);
@@ -86,8 +119,11 @@ protected:
     virtual void OnSize(wxSizeEvent& event);
     virtual void OnClose(wxCloseEvent& event);
     virtual void OnCycleEnter(wxCommandEvent& event);
+    virtual void OnCycleKillFocus(wxFocusEvent& event);
     virtual void OnStartEnter(wxCommandEvent& event);
+    virtual void OnStartKillFocus(wxFocusEvent& event);
     virtual void OnEndEnter(wxCommandEvent& event);
+    virtual void OnEndKillFocus(wxFocusEvent& event);
 
     wxBoxSizer* topSizer = nullptr;
     wxBoxSizer* bottomSizer = nullptr;
@@ -125,6 +161,15 @@ protected:
     wxString fileName;
     int deviceIndex = 0;
 
+    // The three time fields, for the checks that run after a focus loss.
+    enum TimeField : std::size_t { CycleField, StartField, EndField };
+    static constexpr std::size_t kTimeFieldCount = 3;
+    // A field lost the focus and its check waits to run (see QueueFieldCheck).
+    std::array<bool, kTimeFieldCount> fieldCheckPending{};
+    // Depth of running field checks (a wxRecursionGuardFlag): non-zero while
+    // a check, and possibly its dialog, is on the screen.
+    int fieldCheckDepth = 0;
+
 private:
     void BuildToolBar();
     void BuildFieldGrid();
@@ -138,4 +183,23 @@ private:
     void ClearSelectionFields();
     // Columns all growable, so that they share the width equally.
     void SetOutputColumns(wxFlexGridSizer& grid, int count);
+    // A click on a row acts on the sequence: what is typed is settled first.
+    void OnRowLeftDown(wxMouseEvent& event);
+
+    // Time fields: the check of a field after its focus loss runs once the
+    // event is done (see QueueFieldCheck); each check applies the typed
+    // time under the edit rules or puts it to the user.
+    void QueueFieldCheck(TimeField field);
+    void CheckField(TimeField field);
+    void CheckCycleField();
+    void CheckStartField();
+    void CheckEndField();
+    // Whether the field shows what the sequence holds (a disabled field always does).
+    bool FieldAgrees(TimeField field) const;
+
+    // Offers to save a modified sequence and closes it; false, with the
+    // sequence still open, when the user cancelled or the save failed.
+    bool CloseSequence();
+    // The save error box for a failed result; whether the result was SaveDone.
+    bool ReportSaveResult(int result);
 };

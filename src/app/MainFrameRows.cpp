@@ -83,6 +83,7 @@ void MainFrame::CreateOutputRows(int count, wxFlexGridSizer& grid) {
     }
     for (int i = 0; i < count; ++i) {
         auto* row = new SequencerOutput(this, this, onColour, offColour);
+        row->Bind(wxEVT_LEFT_DOWN, &MainFrame::OnRowLeftDown, this);
         outputs.push_back(row);
         grid.Add(row, 1, wxEXPAND | wxALL, kRowBorder);
     }
@@ -96,7 +97,10 @@ void MainFrame::DestroyOutputRows() {
         button->Destroy();
     }
     outputButtons.clear();
-    for (SequencerOutput* row : outputs) row->Destroy();
+    for (SequencerOutput* row : outputs) {
+        row->Unbind(wxEVT_LEFT_DOWN, &MainFrame::OnRowLeftDown, this);
+        row->Destroy();
+    }
     outputs.clear();
     selectedOutput = nullptr;
 }

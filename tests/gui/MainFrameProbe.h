@@ -2,11 +2,13 @@
 
 // The main window with its controls and state open to tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -40,6 +42,18 @@ public:
     using MainFrame::startText;
     using MainFrame::toolBar;
 
+    // A time field lost the focus and its check has not run yet.
+    bool FieldCheckPending() const {
+        return std::any_of(fieldCheckPending.begin(), fieldCheckPending.end(), [](bool pending) { return pending; });
+    }
+
+    // Chooses a menu item as the menu does.
+    void ChooseMenuItem(const wxMenuItem* item) {
+        wxCommandEvent event(wxEVT_MENU, item->GetId());
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
+    }
+
     // Clicks a tool as the tool bar does: flips a check tool, then sends the event.
     void ClickTool(int id) {
         wxToolBarToolBase* tool = toolBar->FindById(id);
@@ -72,7 +86,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
-        frame->Destroy();
+        if (frame) frame->Destroy();
         PumpFor(std::chrono::milliseconds(20));
     }
 

@@ -1,0 +1,181 @@
+#include <filesystem>
+#include <string>
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "AboutDlg.h"
+#include "EditMessages.h"
+#include "MainFrame.h"
+#include "ScreenProgrammerDialog.h"
+#include "SequenceFile.h"
+#include "SequencerNewDialog.h"
+
+namespace {
+
+constexpr const char* kWildcard = "Brivon sequencer files(*.bvq)|*.bvq|All files(*.*)|*.*";
+constexpr const char* kFileDialogName = "filedlg";
+constexpr const char* kOpenDialogMessage = "Please select file to open";
+constexpr const char* kSaveDialogMessage = "Please select save file name";
+
+constexpr const char* kSavePromptTitle = "Brivon - Save Sequence?";
+constexpr const char* kSavePromptMessage = "Would you like to save this sequence?";
+constexpr const char* kSaveErrorTitle = "Brivon - Save error!";
+constexpr const char* kSaveErrorMessage =
+    "An error occured while saving the sequence. Please ensure that a valid save path was selected and that the "
+    "location has write permission and is not full.";
+constexpr const char* kOpenErrorTitle = "Brivon - Open file error";
+constexpr const char* kOpenErrorMessage =
+    "Unable to open file. Please ensure that the file selected was a valid Brivon Sequencer file.";
+constexpr const char* kProgramErrorTitle = "Brivon - Program error";
+constexpr const char* kProgramErrorMessage =
+    "Unable to program. The program exceeds the maximum memory of this device.";
+constexpr const char* kAboutTitle = "Brivon - About";
+
+int ShowMessage(wxWindow* parent, const char* caption, const char* message, long style) {
+    wxMessageDialog box(parent, message, caption, style);
+    return box.ShowModal();
+}
+
+// File names reach the file system as UTF-8 bytes, whatever the C locale
+// says, so that a name such as "Zeitplan für Tor 2.bvq" opens and saves also
+// where the locale is plain ASCII.
+std::filesystem::path FileSystemPath(const wxString& path) {
+    const std::string bytes = path.utf8_string();
+    return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
+}
+
+// GTK reports the chosen folder and name reliably as soon as the dialog has
+// closed; the full path it reports can lag behind.
+wxString ChosenPath(const wxFileDialog& dialog) {
+    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+}  // namespace
+
+int MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
+    if (askFirst) {
+        const int answer = ShowMessage(this, kSavePromptTitle, kSavePromptMessage, wxYES_NO | wxCANCEL);
+        if (answer == wxID_NO) return SaveDone;
+        if (answer != wxID_YES) return SaveCancelled;
+    }
+    wxString path = fileName;
+    if (chooseFile || path.empty()) {
+        wxFileDialog dialog(this, kSaveDialogMessage, wxEmptyString, wxEmptyString, kWildcard, wxFD_SAVE,
+                            wxDefaultPosition, wxDefaultSize, kFileDialogName);
+        if (dialog.ShowModal() != wxID_OK) return SaveCancelled;
+        path = ChosenPath(dialog);
+    }
+    if (!SaveSequenceFile(path)) return SaveFailed;
+    // The sequence belongs to a file once it is in it: after a failed write
+    // Save still aims at the file it was last written to or read from.
+    fileName = path;
+    return SaveDone;
+}
+
+bool MainFrame::SaveSequenceFile(const wxString& path) {
+    // The message the user sees is the same whatever went wrong.
+    std::string error;
+    return brivon::SaveSequenceFile(FileSystemPath(path), CurrentSequence(), error);
+}
+
+bool MainFrame::LoadSequenceFile(const wxString& path) {
+    const brivon::ReadResult read = brivon::ReadSequenceFile(FileSystemPath(path));
+    if (!read.ok) return false;
+    ShowSequence(read.sequence);
+    return true;
+}
+
+bool MainFrame::ReportSaveResult(int result) {
+    if (result == SaveFailed) ShowMessage(this, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION);
+    return result == SaveDone;
+}
+
+bool MainFrame::CloseSequence() {
+    if (!sequenceOpen) return true;
+    if (IsModified() && !ReportSaveResult(SaveSequence(true, false))) return false;
+    SetSequenceOpen(false);
+    return true;
+}
+
+void MainFrame::OnNew(wxCommandEvent&) {
+    if (!SettlePendingEdits() || !CloseSequence()) return;
+    SequencerNewDialog dialog(deviceIndex, this, brivon::kNewSequenceTitle);
+    if (dialog.ShowModal() != wxID_OK) return;
+    deviceIndex = dialog.GetDeviceIndex();
+    ApplyDevice(deviceIndex);
+    SetSequenceOpen(true);
+    ApplyCycleTime(brivon::TimeValue(dialog.GetCycleMs()), false);
+    // A new sequence has no file yet: it starts modified.
+    SetModified(true);
+    UpdateMemoryUsage();
+}
+
+void MainFrame::OnOpen(wxCommandEvent&) {
+    if (!SettlePendingEdits() || !CloseSequence()) return;
+    wxFileDialog dialog(this, kOpenDialogMessage, wxEmptyString, wxEmptyString, kWildcard, wxFD_OPEN,
+                        wxDefaultPosition, wxDefaultSize, kFileDialogName);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const wxString path = ChosenPath(dialog);
+    // A file that cannot be read leaves nothing behind: the window stays
+    // without a sequence.
+    if (!LoadSequenceFile(path)) {
+        ShowMessage(this, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR);
+        return;
+    }
+    fileName = path;
+    UpdateMemoryUsage();
+}
+
+// Without a sequence there is nothing to write: a file without outputs
+// would be refused when opened.
+void MainFrame::OnSave(wxCommandEvent&) {
+    if (!sequenceOpen || !SettlePendingEdits()) return;
+    if (ReportSaveResult(SaveSequence(false, false))) SetModified(false);
+}
+
+void MainFrame::OnSaveAs(wxCommandEvent&) {
+    if (!sequenceOpen || !SettlePendingEdits()) return;
+    if (ReportSaveResult(SaveSequence(false, true))) SetModified(false);
+}
+
+void MainFrame::OnExit(wxCommandEvent&) {
+    SaveSettings();
+    Close(true);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+    const bool keepOpen = !SettlePendingEdits() || (IsModified() && !ReportSaveResult(SaveSequence(true, false)));
+    if (keepOpen) {
+        // Also a close that cannot be vetoed (Exit forces it) asks and, when
+        // the user cancels or the save fails, keeps the window: the toolkit
+        // destroys nothing by itself, only Destroy below ends the program,
+        // and a sequence must never be lost without the user's word.
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
+    SaveSettings();
+    Destroy();
+}
+
+void MainFrame::OnAbout(wxCommandEvent&) {
+    AboutDlg about(this, kAboutTitle,
+                   _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.example.com/"));
+    about.ShowModal();
+}
+
+void MainFrame::OnProgram(wxCommandEvent&) {
+    if (!SettlePendingEdits()) return;
+    const brivon::Program program = CompileProgram();
+    if (static_cast<int>(program.size()) >= memoryGauge->GetRange()) {
+        ShowMessage(this, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR);
+        return;
+    }
+    // The dialog keeps its own copy of the bytes; closing it ends its worker.
+    ScreenProgrammerDialog dialog(this);
+    dialog.SetProgram(program);
+    dialog.ShowModal();
+}

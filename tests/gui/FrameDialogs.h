@@ -1,0 +1,114 @@
+#pragma once
+
+// Expectations for the dialogs of the main window's commands.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include <wx/filedlg.h>
+#include <wx/gauge.h>
+
+#include "AboutDlg.h"
+#include "DialogExpectations.h"
+#include "MainFrame.h"
+#include "ScreenProgrammerDialog.h"
+
+inline constexpr const char* kSequenceWildcard = "Brivon sequencer files(*.bvq)|*.bvq|All files(*.*)|*.*";
+
+// A file system path as the file dialog would report it.
+inline wxString ToWxPath(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
+
+// Answers the open or the save file dialog after checking what it shows:
+// its message, style, filter, window name and that it preselects no file.
+class ExpectFileDialog : public wxExpectModalBase<wxFileDialog, ExpectFileDialog> {
+public:
+    static ExpectFileDialog Save(const std::filesystem::path& path) { return {wxFD_SAVE, ToWxPath(path), wxID_OK}; }
+    static ExpectFileDialog Open(const std::filesystem::path& path) { return {wxFD_OPEN, ToWxPath(path), wxID_OK}; }
+    static ExpectFileDialog CancelSave() { return {wxFD_SAVE, wxString(), wxID_CANCEL}; }
+    static ExpectFileDialog CancelOpen() { return {wxFD_OPEN, wxString(), wxID_CANCEL}; }
+
+protected:
+    ExpectFileDialog(long expectedStyle, const wxString& chosenPath, int answerId)
+        : style(expectedStyle), path(chosenPath), answer(answerId) {}
+
+    int OnInvoked(wxFileDialog* dialog) const override {
+        const bool saving = style == wxFD_SAVE;
+        EXPECT_EQ(dialog->GetMessage(), saving ? "Please select save file name" : "Please select file to open");
+        EXPECT_EQ(dialog->GetWindowStyle() & (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT), style);
+        EXPECT_EQ(dialog->GetWildcard(), kSequenceWildcard);
+        EXPECT_EQ(dialog->GetName(), "filedlg");
+        EXPECT_EQ(dialog->GetFilename(), "") << "the dialog preselects no file";
+        EXPECT_NE(dynamic_cast<MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
+        if (answer == wxID_OK) dialog->SetPath(path);
+        return answer;
+    }
+
+    wxString GetDefaultDescription() const override {
+        return wxString::Format("%s file dialog", style == wxFD_SAVE ? "save" : "open");
+    }
+
+private:
+    long style;
+    wxString path;
+    int answer;
+};
+
+inline ExpectMessageBox ExpectSavePrompt(int answer) {
+    return ExpectMessageBox("Brivon - Save Sequence?", "Would you like to save this sequence?", wxYES_NO | wxCANCEL,
+                            answer);
+}
+
+inline ExpectMessageBox ExpectSaveError() {
+    return ExpectMessageBox("Brivon - Save error!",
+                            "An error occured while saving the sequence. Please ensure that a valid save path was "
+                            "selected and that the location has write permission and is not full.",
+                            wxOK | wxICON_EXCLAMATION);
+}
+
+inline ExpectMessageBox ExpectOpenError() {
+    return ExpectMessageBox("Brivon - Open file error",
+                            "Unable to open file. Please ensure that the file selected was a valid Brivon Sequencer "
+                            "file.");
+}
+
+// Closes the About box with OK after checking its title, name and text.
+template <>
+class wxExpectModal<AboutDlg> : public wxExpectModalBase<AboutDlg> {
+protected:
+    int OnInvoked(AboutDlg* dialog) const override {
+        EXPECT_EQ(dialog->GetTitle(), "Brivon - About");
+        EXPECT_EQ(dialog->GetName(), "AboutDlg");
+        const auto labels = ChildrenOf<wxStaticText>(dialog);
+        EXPECT_TRUE(labels.size() == 1 &&
+                    labels.front()->GetLabel() ==
+                        "Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.example.com/");
+        const auto buttons = ChildrenOf<wxButton>(dialog);
+        EXPECT_TRUE(buttons.size() == 1 && buttons.front()->GetId() == wxID_OK && buttons.front()->GetLabel() == "OK");
+        return wxID_OK;
+    }
+};
+
+// Closes the programming dialog after checking that its progress gauge
+// counts ten steps for each of the programLength bytes.
+template <>
+class wxExpectModal<ScreenProgrammerDialog> : public wxExpectModalBase<ScreenProgrammerDialog> {
+public:
+    explicit wxExpectModal(std::size_t programLength) : length(programLength) {}
+
+protected:
+    int OnInvoked(ScreenProgrammerDialog* dialog) const override {
+        const auto gauges = ChildrenOf<wxGauge>(dialog);
+        EXPECT_TRUE(gauges.size() == 1 && gauges.front()->GetRange() == static_cast<int>(10 * length))
+            << "a gauge of " << 10 * length << " steps";
+        EXPECT_NE(dynamic_cast<MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
+        return wxID_OK;
+    }
+
+    wxString GetDefaultDescription() const override {
+        return wxString::Format("programming dialog for %zu bytes", length);
+    }
+
+private:
+    std::size_t length;
+};

@@ -1,0 +1,209 @@
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EditMessages.h"
+#include "TimeFieldTest.h"
+
+namespace {
+
+using namespace brivon::QueryResult;
+using Changes = std::vector<std::uint32_t>;
+
+class TimeEditTest : public TimeFieldTest {
+protected:
+    void ExpectUnmodifiedGauge() {
+        EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
+    }
+};
+
+TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
+    struct Case {
+        const char* name;
+        std::uint32_t cycleMs;
+        Changes changes;
+        const char* typed;
+        brivon::EditQuery query;
+        int answer;
+        const char* shown;
+        Changes expected;
+    };
+    const brivon::EditQuery lengthen = brivon::kLengthenCycleQuery;
+    const brivon::EditQuery shorten = brivon::kShortenCycleQuery;
+    const std::vector<Case> cases{
+        {"scale 10 s to 20 s", 10000, {2000, 5000, 8000}, "20 s", lengthen, ScaleByPercent, "00:00:20",
+         {4000, 10000, 16000}},
+        {"scale 20 s to 10 s", 20000, {4000, 10000, 16000}, "10 s", shorten, ScaleByPercent, "00:00:10",
+         {2000, 5000, 8000}},
+        {"a change at the old length, growing", 10000, {5000, 10000}, "0:20", lengthen, ScaleByPercent, "00:00:20",
+         {10000}},
+        {"a change at the old length, shrinking", 10000, {4000, 10000}, "5 s", shorten, ScaleByPercent, "00:00:05",
+         {2000}},
+        // 11 s and 12 s both land on 1 s: two toggles at one instant cancel,
+        // and 1 s itself scales to 0 and is dropped.
+        {"two changes meeting in one second", 100000, {1000, 11000, 12000, 50000}, "10 s", shorten, ScaleByPercent,
+         "00:00:10", {5000}},
+        {"truncate 10 s to 6 s", 10000, {2000, 6000, 8000}, "6 s", shorten, Truncate, "00:00:06", {2000, 6000}},
+        {"append 10 s to 20 s", 10000, {2000, 6000, 8000}, "00:00:20", lengthen, Append, "00:00:20",
+         {2000, 6000, 8000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(MakeSequence(0, c.cycleMs, {c.changes, c.changes}));
+        Select(0, 1);
+        wxTEST_DIALOG(TypeAndLeave(frame->cycleText, c.typed), wxExpectModal<SequencerQueryDialog>(c.answer, c.query));
+        const std::uint32_t newCycle = frame->GetCycleTime().ms;
+        EXPECT_EQ(frame->cycleText->GetValue(), c.shown);
+        EXPECT_EQ(ChangesOf(0), c.expected);
+        EXPECT_EQ(ChangesOf(1), c.expected);
+        for (SequencerOutput* row : frame->GetOutputs()) EXPECT_EQ(row->CycleTime().ms, newCycle);
+        EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
+        EXPECT_FALSE(frame->startText->IsEnabled());
+        EXPECT_TRUE(frame->IsModified());
+        EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
+        ExpectUnmodifiedGauge();
+    }
+}
+
+TEST_F(TimeEditTest, EqualCycleWrittenDifferentlyAsksNothingAndKeepsTheText) {
+    Open(MakeSequence(0, 90000, {{30000}}));
+    TypeAndLeave(frame->cycleText, "90 s");
+    EXPECT_EQ(frame->cycleText->GetValue(), "90 s");
+    EXPECT_EQ(frame->GetCycleTime().ms, 90000u);
+    EXPECT_FALSE(frame->IsModified());
+}
+
+TEST_F(TimeEditTest, InvalidOrZeroCycleIsRestoredOrLeftForEditing) {
+    Open(MakeSequence(0, 10000, {{2000, 8000}}));
+    for (const char* typed : {"", "0", "00:00:00", "ten", "10"}) {
+        for (const int answer : {Restore, Edit, Cancel}) {
+            SCOPED_TRACE(testing::Message() << "\"" << typed << "\", answer " << answer);
+            wxTEST_DIALOG(TypeAndLeave(frame->cycleText, typed),
+                          wxExpectModal<SequencerQueryDialog>(answer, brivon::kInvalidCycleQuery));
+            EXPECT_EQ(frame->cycleText->GetValue(), answer == Restore ? "00:00:10" : typed);
+            // Edit does not take the focus back to the cycle field.
+            PumpFor(std::chrono::milliseconds(30));
+            EXPECT_EQ(wxWindow::FindFocus(), frame->programButton);
+            EXPECT_EQ(ChangesOf(0), (Changes{2000, 8000}));
+            EXPECT_EQ(frame->GetCycleTime().ms, 10000u);
+            EXPECT_FALSE(frame->IsModified());
+            frame->cycleText->ChangeValue("00:00:10");
+        }
+    }
+}
+
+TEST_F(TimeEditTest, CancelledCycleChangeRestoresTheTextAndTheFocus) {
+    Open(MakeSequence(0, 10000, {{2000, 8000}}));
+    Select(0, 1);
+    for (const char* typed : {"20 s", "5 s"}) {
+        SCOPED_TRACE(typed);
+        wxTEST_DIALOG(TypeAndLeave(frame->cycleText, typed), wxExpectModal<SequencerQueryDialog>(Cancel));
+        EXPECT_EQ(frame->cycleText->GetValue(), "00:00:10");
+        EXPECT_TRUE(FocusIn(frame->cycleText));
+        EXPECT_EQ(ChangesOf(0), (Changes{2000, 8000}));
+        EXPECT_EQ(Row(0)->SelectedInterval(), 1);
+        EXPECT_FALSE(frame->IsModified());
+    }
+}
+
+// Output 0 of a 10 s cycle changes at 2, 4, 6 and 8 s.
+TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
+    enum Field { Start, End };
+    struct Case {
+        const char* name;
+        Field field;
+        int interval;
+        const char* typed;
+        std::optional<brivon::EditQuery> query;
+        int answer;
+        Changes expected;
+        int selected;
+        const char* shown;
+    };
+    const brivon::EditQuery startOverlap = brivon::kStartOverlapQuery;
+    const brivon::EditQuery endOverlap = brivon::kEndOverlapQuery;
+    const std::vector<Case> cases{
+        {"start over the previous interval", Start, 3, "3 s", startOverlap, Overlap, {2000, 3000, 8000}, 2,
+         "00:00:03"},
+        {"start over the previous interval, cancelled", Start, 3, "3 s", startOverlap, Cancel,
+         {2000, 4000, 6000, 8000}, 3, "00:00:06"},
+        {"start within the previous interval", Start, 3, "5 s", {}, 0, {2000, 4000, 5000, 8000}, 3, "00:00:05"},
+        {"start of the second interval", Start, 1, "1 s", {}, 0, {1000, 4000, 6000, 8000}, 1, "00:00:01"},
+        {"end over the next interval", End, 1, "7 s", endOverlap, Overlap, {2000, 7000, 8000}, 1, "00:00:07"},
+        {"end over the next interval, cancelled", End, 1, "7 s", endOverlap, Cancel, {2000, 4000, 6000, 8000}, 1,
+         "00:00:04"},
+        {"end before the last interval", End, 3, "9 s", {}, 0, {2000, 4000, 6000, 9000}, 3, "00:00:09"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(MakeSequence(0, 10000, {{2000, 4000, 6000, 8000}}));
+        Select(0, c.interval);
+        wxTextCtrl* field = c.field == Start ? frame->startText : frame->endText;
+        const bool before = Row(0)->GetChangeList().StateAt(7000);
+        if (c.query) {
+            wxTEST_DIALOG(TypeAndLeave(field, c.typed), wxExpectModal<SequencerQueryDialog>(c.answer, *c.query));
+        } else {
+            TypeAndLeave(field, c.typed);
+        }
+        const bool applied = c.answer != Cancel;
+        EXPECT_EQ(ChangesOf(0), c.expected);
+        EXPECT_EQ(Row(0)->SelectedInterval(), c.selected);
+        EXPECT_EQ(frame->GetSelectedOutput(), Row(0));
+        EXPECT_EQ(field->GetValue(), c.shown);
+        EXPECT_EQ(frame->IsModified(), applied);
+        ExpectUnmodifiedGauge();
+        if (c.answer == Overlap) {
+            // Two changes went: the output's state at 7 s is the same; one went: inverted.
+            const bool removedOdd = (4 - c.expected.size()) % 2 == 1;
+            EXPECT_EQ(Row(0)->GetChangeList().StateAt(7000), removedOdd ? !before : before);
+        }
+    }
+}
+
+TEST_F(TimeEditTest, StartAndEndOutOfRangeAreRefusedWithAnErrorBox) {
+    struct Case {
+        bool start;
+        int interval;
+        const char* typed;
+        const char* restored;
+    };
+    const std::vector<Case> cases{
+        {true, 3, "8 s", "00:00:06"},   {true, 3, "00:00:00", "00:00:06"}, {true, 3, "9 s", "00:00:06"},
+        {false, 1, "10 s", "00:00:04"}, {false, 1, "2 s", "00:00:04"},     {false, 1, "1 s", "00:00:04"},
+    };
+    Open(MakeSequence(0, 10000, {{2000, 4000, 6000, 8000}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Select(0, c.interval);
+        wxTextCtrl* field = c.start ? frame->startText : frame->endText;
+        wxTEST_DIALOG(TypeAndLeave(field, c.typed),
+                      ExpectMessageBox(c.start ? brivon::kStartTimeError : brivon::kEndTimeError).WithParent(frame));
+        EXPECT_EQ(field->GetValue(), c.restored);
+        EXPECT_TRUE(FocusIn(field));
+        EXPECT_EQ(ChangesOf(0), (Changes{2000, 4000, 6000, 8000}));
+        EXPECT_FALSE(frame->IsModified());
+    }
+}
+
+TEST_F(TimeEditTest, InvalidStartOrEndIsRestoredOrEditedInTheField) {
+    Open(MakeSequence(0, 10000, {{2000, 4000, 6000, 8000}}));
+    Select(0, 2);
+    for (const bool start : {true, false}) {
+        wxTextCtrl* field = start ? frame->startText : frame->endText;
+        const brivon::EditQuery query = start ? brivon::kInvalidStartQuery : brivon::kInvalidEndQuery;
+        const char* current = start ? "00:00:04" : "00:00:06";
+        for (const int answer : {Restore, Edit, Cancel}) {
+            SCOPED_TRACE(testing::Message() << (start ? "start" : "end") << ", answer " << answer);
+            wxTEST_DIALOG(TypeAndLeave(field, "5 ms"), wxExpectModal<SequencerQueryDialog>(answer, query));
+            EXPECT_EQ(field->GetValue(), answer == Restore ? current : "5 ms");
+            if (answer != Restore) {
+                EXPECT_TRUE(FocusIn(field));
+            }
+            EXPECT_FALSE(frame->IsModified());
+            field->ChangeValue(current);
+        }
+    }
+}
+
+}  // namespace
