@@ -206,4 +206,80 @@ TEST_F(TimeEditTest, InvalidStartOrEndIsRestoredOrEditedInTheField) {
     }
 }
 
+// With real dialogs and real clicks: the click that took the focus from the
+// field still acts, the query comes once, and the focus ends where each
+// answer puts it.
+TEST_F(TimeEditTest, RealClickAwayAsksOnceAndLeavesTheFocusWherePromised) {
+    struct Case {
+        const char* name;
+        bool cycle;
+        const char* typed;
+        int answer;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"cycle change cancelled", true, "20 s", Cancel, "00:00:10"},
+        {"cycle left for editing", true, "zero", Edit, "zero"},
+        {"start left for editing", false, "zero", Edit, "zero"},
+        {"start restored", false, "zero", Restore, "00:00:02"},
+    };
+    Open(MakeSequence(0, 10000, {{2000, 8000}}));
+    wxButton* output = frame->outputButtons[3];
+    int clicks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select(0, 1);
+        wxTextCtrl* field = c.cycle ? frame->cycleText : frame->startText;
+        field->SetFocus();
+        ASSERT_TRUE(FocusIn(field));
+        field->ChangeValue(c.typed);
+        const bool wasOn = Row(3)->InitialState();
+        {
+            RealQueryAnswer answer(unexpectedDialogs, c.answer);
+            ClickAt(output, wxPoint(output->GetSize().x / 2 + (clicks++ % 2) * 10, output->GetSize().y / 2));
+            ASSERT_TRUE(PumpUntil([&] { return answer.Answered() > 0; })) << "no query appeared";
+            PumpFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(answer.Answered(), 1);
+        }
+        EXPECT_NE(Row(3)->InitialState(), wasOn) << "the click on the button was lost";
+        EXPECT_EQ(field->GetValue(), c.shown);
+        const bool focusBack = c.answer == Cancel || (!c.cycle && c.answer == Edit);
+        EXPECT_TRUE(FocusIn(focusBack ? static_cast<wxWindow*>(field) : output));
+        field->ChangeValue(c.cycle ? "00:00:10" : "00:00:02");
+    }
+}
+
+// A click on a row takes no focus, so no focus loss checks the field before
+// the click selects another interval: the row settles it first.
+TEST_F(TimeEditTest, ClickOnARowSettlesTheTypedTimeFirst) {
+    frame->SetSize(600, 700);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 700); }));
+    Open(MakeSequence(0, 10000, {{2000, 4000, 6000, 8000}}));
+    const wxPoint lastInterval = PointAt(Row(0), 0.9);
+
+    Select(0, 2);
+    frame->startText->SetFocus();
+    ASSERT_TRUE(FocusIn(frame->startText));
+    frame->startText->ChangeValue("5 s");
+    ClickAt(Row(0), lastInterval);
+    ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 4; }));
+    EXPECT_EQ(ChangesOf(0), (Changes{2000, 5000, 6000, 8000}));
+    EXPECT_TRUE(frame->IsModified());
+
+    // Text kept for editing keeps the selection as well: the click does nothing.
+    Select(0, 2);
+    frame->startText->SetFocus();
+    ASSERT_TRUE(FocusIn(frame->startText));
+    frame->startText->ChangeValue("5 ms");
+    wxTEST_DIALOG(
+        {
+            ClickAt(Row(0), lastInterval + wxPoint(10, 0));
+            PumpFor(std::chrono::milliseconds(300));
+        },
+        wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidStartQuery));
+    EXPECT_EQ(Row(0)->SelectedInterval(), 2);
+    EXPECT_EQ(frame->startText->GetValue(), "5 ms");
+    EXPECT_TRUE(FocusIn(frame->startText));
+}
+
 }  // namespace

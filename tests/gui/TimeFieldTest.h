@@ -63,3 +63,54 @@ protected:
         return PumpUntil([&] { return wxWindow::FindFocus() == window; }, std::chrono::milliseconds(1000));
     }
 };
+
+// Answers every conflict query for real while it lives, as the user does:
+// once one is on the screen, moves the pointer to the button of the answer
+// and clicks. The fixture's safety net is suspended meanwhile, or it would
+// answer the dialogs itself.
+class RealQueryAnswer : public wxTimer {
+public:
+    RealQueryAnswer(GTestModalHook& net, int answerId) : safetyNet(net), answer(answerId) {
+        safetyNet.Unregister();
+        Start(50);
+    }
+    ~RealQueryAnswer() override {
+        Stop();
+        safetyNet.Register();
+    }
+    RealQueryAnswer(const RealQueryAnswer&) = delete;
+    RealQueryAnswer& operator=(const RealQueryAnswer&) = delete;
+
+    // How many queries were answered.
+    int Answered() const { return answered; }
+
+    void Notify() override {
+        wxWindow* button = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* query = dynamic_cast<SequencerQueryDialog*>(window); query && query->IsShownOnScreen())
+                button = query->FindWindow(answer);
+        if (!button) {
+            closing = false;
+            return;
+        }
+        if (closing) return;
+        wxUIActionSimulator simulator;
+        if (!pointed) {
+            const wxRect rect = button->GetScreenRect();
+            simulator.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+            pointed = true;
+        } else {
+            simulator.MouseClick();
+            ++answered;
+            pointed = false;
+            closing = true;
+        }
+    }
+
+private:
+    GTestModalHook& safetyNet;
+    int answer;
+    bool pointed = false;
+    bool closing = false;
+    int answered = 0;
+};
