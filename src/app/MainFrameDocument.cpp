@@ -48,6 +48,9 @@ std::filesystem::path FileSystemPath(const wxString& path) {
     return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
 }
 
+// GTK's file dialog takes no window name of its own choosing.
+void NameFileDialog(wxFileDialog& dialog) { dialog.SetName(kFileDialogName); }
+
 // GTK reports the chosen folder and name reliably as soon as the dialog has
 // closed; the full path it reports can lag behind.
 wxString ChosenPath(const wxFileDialog& dialog) {
@@ -66,6 +69,7 @@ int MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
     if (chooseFile || path.empty()) {
         wxFileDialog dialog(this, kSaveDialogMessage, wxEmptyString, wxEmptyString, kWildcard, wxFD_SAVE,
                             wxDefaultPosition, wxDefaultSize, kFileDialogName);
+        NameFileDialog(dialog);
         if (dialog.ShowModal() != wxID_OK) return SaveCancelled;
         path = ChosenPath(dialog);
     }
@@ -118,6 +122,7 @@ void MainFrame::OnOpen(wxCommandEvent&) {
     if (!SettlePendingEdits() || !CloseSequence()) return;
     wxFileDialog dialog(this, kOpenDialogMessage, wxEmptyString, wxEmptyString, kWildcard, wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, kFileDialogName);
+    NameFileDialog(dialog);
     if (dialog.ShowModal() != wxID_OK) return;
     const wxString path = ChosenPath(dialog);
     // A file that cannot be read leaves nothing behind: the window stays

@@ -10,6 +10,7 @@
 
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
+#include "ModalRun.h"
 
 // Notices that a window lost the focus.
 struct FocusLossWatch {
@@ -24,11 +25,35 @@ class TimeFieldTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        // Without a window manager the keyboard focus follows the pointer:
-        // the window is active, and its fields see focus changes, only with
-        // the pointer over it.
+        ActivateFrame();
+    }
+
+    // Without a window manager the keyboard focus follows the pointer: the
+    // window is active, and its fields see focus changes, only with the
+    // pointer over it.
+    void ActivateFrame() {
         wxUIActionSimulator().MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(100, 100));
         ASSERT_TRUE(PumpUntil([&] { return frame->IsActive(); }));
+    }
+
+    // Whether the frame is gone: closed, destroyed and deleted. Then the
+    // fixture forgets it.
+    bool FrameGone() {
+        const bool gone = PumpUntil([&] { return !wxTopLevelWindows.Find(frame); });
+        if (gone) frame = nullptr;
+        return gone;
+    }
+
+    // Starts the program again (in the same settings home) with a new window.
+    void StartAgain() {
+        if (frame) {
+            frame->Destroy();
+            ASSERT_TRUE(FrameGone());
+        }
+        frame = new MainFrameProbe;
+        frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+        ActivateFrame();
     }
 
     // Types text into field and moves the focus on to the Program button, as

@@ -1,0 +1,268 @@
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SequenceFile.h"
+#include "TimeFieldTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace brivon::QueryResult;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DocumentTest : public TimeFieldTest {
+protected:
+    void SetUp() override {
+        TimeFieldTest::SetUp();
+        folder = settingsHome.Root() / "sequences";
+        fs::create_directories(folder);
+    }
+
+    // A sequence file as the program writes it.
+    fs::path WriteSequence(const std::string& name, const brivon::Sequence& sequence) {
+        std::string error;
+        EXPECT_TRUE(brivon::SaveSequenceFile(folder / name, sequence, error)) << error;
+        return folder / name;
+    }
+
+    void OpenFile(const fs::path& path) {
+        wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(path));
+        ASSERT_TRUE(frame->IsSequenceOpen());
+    }
+
+    void ExpectNoSequence() {
+        EXPECT_FALSE(frame->IsSequenceOpen());
+        EXPECT_TRUE(frame->GetOutputs().empty());
+        EXPECT_FALSE(frame->IsModified());
+        EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+        EXPECT_TRUE(frame->GetFileName().empty());
+    }
+
+    // Output 1 starts ON; outputs 0 and 1 change.
+    const brivon::Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
+    fs::path folder;
+};
+
+// A stored device outside the table preselects the first model.
+TEST_F(DocumentTest, NewStartsAModifiedSequenceWithoutAFile) {
+    std::ofstream(settingsHome.SettingsFile()) << "[Sequencer]\nDeviceID=7\n";
+    StartAgain();
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->newItem),
+                  wxExpectModal<SequencerNewDialog>(1, "1 min").WithInitialDevice(0));
+    EXPECT_TRUE(frame->IsSequenceOpen());
+    EXPECT_EQ(frame->GetDeviceIndex(), 1);
+    EXPECT_EQ(frame->GetOutputs().size(), 5u);
+    EXPECT_EQ(frame->GetCycleTime().ms, 60000u);
+    EXPECT_EQ(frame->cycleText->GetValue(), "00:01:00");
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_TRUE(frame->GetFileName().empty());
+    EXPECT_EQ(frame->memoryGauge->GetRange(), 128);
+    EXPECT_EQ(frame->memoryGauge->GetValue(), 10);
+    EXPECT_TRUE(frame->IsRepeatOn());
+}
+
+TEST_F(DocumentTest, NewAfterAModifiedSequenceCancelledOrDiscarded) {
+    Open(sample);
+    frame->ClickTool(ToolRepeat);
+    wxTEST_DIALOG(frame->ClickTool(ToolNew), ExpectSavePrompt(wxID_CANCEL));
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
+    auto expected = sample;
+    expected.repeat = false;
+    EXPECT_EQ(frame->CurrentSequence(), expected);
+
+    // No discards it before the new-sequence dialog, which is then cancelled.
+    wxTEST_DIALOG(frame->ClickTool(ToolNew), ExpectSavePrompt(wxID_NO),
+                  wxExpectModal<SequencerNewDialog>::Cancelled());
+    ExpectNoSequence();
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(DocumentTest, OpenShowsTheFileOrNothing) {
+    const fs::path file = WriteSequence("sample.bvq", sample);
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->openItem), ExpectFileDialog::Open(file));
+    EXPECT_EQ(frame->CurrentSequence(), sample);
+    EXPECT_EQ(frame->GetFileName(), ToWxPath(file));
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(frame->outputButtons[1]->GetLabel(), "ON");
+    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(brivon::CompileProgram(sample).size()));
+
+    // The unmodified sequence goes without a question, then the dialog is cancelled.
+    wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::CancelOpen());
+    ExpectNoSequence();
+
+    std::ofstream(folder / "broken.bvq") << "<BrivonSequencer version=\"100\" device=\"31014\" cycle=\"60000\">\r\n"
+                                            "\t<output num=\"9\" state=\"0\">\r\n";
+    for (const fs::path& unreadable : {folder / "broken.bvq", folder / "missing.bvq", folder}) {
+        SCOPED_TRACE(unreadable.string());
+        OpenFile(file);
+        wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(unreadable), ExpectOpenError());
+        ExpectNoSequence();
+    }
+}
+
+TEST_F(DocumentTest, SaveWritesTheKnownFileAndSaveAsAlwaysAsks) {
+    const fs::path file = WriteSequence("sample.bvq", sample);
+    OpenFile(file);
+    frame->ClickTool(ToolRepeat);
+    frame->ClickTool(ToolSave);
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+    EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(frame->CurrentSequence()));
+    EXPECT_NE(ReadBytes(file).find("<norepeat/>"), std::string::npos);
+
+    const fs::path copy = folder / "copy.bvq";
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(copy));
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(file));
+    EXPECT_EQ(frame->GetFileName(), ToWxPath(copy));
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::CancelSave());
+    EXPECT_EQ(frame->GetFileName(), ToWxPath(copy));
+
+    // The menu's Save on an unmodified sequence writes it again, without asking.
+    fs::remove(copy);
+    frame->ChooseMenuItem(frame->saveItem);
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(file));
+}
+
+// Targets that cannot be written, even by root: a path under a regular file
+// and a folder.
+TEST_F(DocumentTest, FailedSaveKeepsTheSequenceModifiedAndTheOldFileIntact) {
+    const fs::path file = WriteSequence("sample.bvq", sample);
+    const std::string original = ReadBytes(file);
+    OpenFile(file);
+    frame->ClickTool(ToolRepeat);
+    for (const fs::path& target : {file / "inside.bvq", folder}) {
+        SCOPED_TRACE(target.string());
+        wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(target), ExpectSaveError());
+    }
+    // The sequence still belongs to its file: Save as tried other names.
+    EXPECT_EQ(frame->GetFileName(), ToWxPath(file));
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
+    struct Case {
+        const char* name;
+        bool modified;
+        bool viaExit;
+        std::vector<int> answers;  // save prompt, then file dialog (wxID_OK saves)
+        bool closes;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"not modified", false, false, {}, true, false},
+        {"not modified, Exit", false, true, {}, true, false},
+        {"Cancel", true, false, {wxID_CANCEL}, false, false},
+        {"Cancel after Exit", true, true, {wxID_CANCEL}, false, false},
+        {"No", true, false, {wxID_NO}, true, false},
+        {"Yes, file dialog cancelled", true, false, {wxID_YES, wxID_CANCEL}, false, false},
+        {"Yes after Exit", true, true, {wxID_YES, wxID_OK}, true, true},
+    };
+    const fs::path target = folder / "closing.bvq";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain();
+        fs::remove(settingsHome.SettingsFile());
+        Open(sample);
+        if (c.modified) frame->ClickTool(ToolRepeat);
+        auto close = [&] {
+            if (c.viaExit)
+                frame->ChooseMenuItem(frame->exitItem);
+            else
+                PressCloseBox(frame);
+            PumpFor(std::chrono::milliseconds(50));
+        };
+        if (c.answers.empty()) {
+            close();
+        } else if (c.answers.size() == 1) {
+            wxTEST_DIALOG(close(), ExpectSavePrompt(c.answers[0]));
+        } else if (c.answers[1] == wxID_OK) {
+            wxTEST_DIALOG(close(), ExpectSavePrompt(c.answers[0]), ExpectFileDialog::Save(target));
+        } else {
+            wxTEST_DIALOG(close(), ExpectSavePrompt(c.answers[0]), ExpectFileDialog::CancelSave());
+        }
+        EXPECT_EQ(fs::exists(target), c.written);
+        if (c.closes) {
+            ASSERT_TRUE(FrameGone());
+            EXPECT_TRUE(fs::exists(settingsHome.SettingsFile()));
+        } else {
+            PumpFor(std::chrono::milliseconds(50));
+            EXPECT_FALSE(frame->IsBeingDeleted());
+            EXPECT_TRUE(frame->IsShown());
+            EXPECT_TRUE(frame->IsModified());
+        }
+        fs::remove(target);
+    }
+}
+
+TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
+    wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(0, "30 s"));
+    wxTEST_DIALOG(PressCloseBox(frame); PumpFor(std::chrono::milliseconds(50)), ExpectSavePrompt(wxID_YES),
+                  ExpectFileDialog::Save(folder / "missing folder" / "new.bvq"), ExpectSaveError());
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(frame->IsBeingDeleted());
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_TRUE(frame->GetFileName().empty());
+}
+
+// Tool bar tools take no focus: no focus loss checks the typed cycle before
+// Save acts on the sequence.
+TEST_F(DocumentTest, SaveSettlesATypedCycleFirst) {
+    const fs::path file = WriteSequence("sample.bvq", sample);
+    OpenFile(file);
+    frame->cycleText->SetFocus();
+    ASSERT_TRUE(FocusIn(frame->cycleText));
+
+    // Left for editing: nothing is written.
+    frame->cycleText->ChangeValue("one hour");
+    const std::string original = ReadBytes(file);
+    wxTEST_DIALOG(frame->ClickTool(ToolRepeat); frame->ClickTool(ToolSave),
+                  wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(frame->cycleText->GetValue(), "one hour");
+
+    frame->cycleText->ChangeValue("2 min");
+    wxTEST_DIALOG(frame->ClickTool(ToolSave),
+                  wxExpectModal<SequencerQueryDialog>(Append, brivon::kLengthenCycleQuery));
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_NE(ReadBytes(file).find("cycle=\"120000\""), std::string::npos);
+    // The focus leaves the field later: nothing more to ask.
+    frame->programButton->SetFocus();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(frame->FieldCheckPending());
+}
+
+// The name reaches the file system as UTF-8 also under the plain C locale.
+TEST_F(DocumentTest, FileNamesBeyondAsciiOpenAndSave) {
+    const std::string previousLocale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const fs::path file = folder / fs::path(u8"Zeitplan für Tor 2.bvq");
+    Open(sample);
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(file));
+    EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(sample));
+    frame->SetSequenceOpen(false);
+    OpenFile(file);
+    EXPECT_EQ(frame->CurrentSequence(), sample);
+    EXPECT_EQ(frame->GetFileName(), wxString::FromUTF8("Zeitplan für Tor 2.bvq").Prepend(ToWxPath(folder) + "/"));
+    std::setlocale(LC_ALL, previousLocale.c_str());
+}
+
+TEST_F(DocumentTest, AboutShowsTheProgramAndChangesNothing) {
+    Open(sample);
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->aboutItem), wxExpectModal<AboutDlg>());
+    EXPECT_FALSE(frame->IsModified());
+}
+
+}  // namespace
