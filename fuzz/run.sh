@@ -6,7 +6,7 @@
 # time_text, program_decoder; all by default) for SECONDS (default 60), one
 # after the other, and prints its figures as a markdown table.
 # Fails on any crash, sanitizer report, leak, broken invariant, input that
-# takes more than 100 ms of CPU time, or input that runs past the 1 s timeout.
+# takes more than 100 ms of CPU time, or input that hangs for 10 s.
 # The input that failed is left in $BRIVON_FUZZ_BUILD/artifacts/TARGET/; the
 # grown corpora stay in $BRIVON_FUZZ_BUILD/corpus/TARGET/ for the next run.
 set -eu
@@ -41,22 +41,25 @@ for target in $targets; do
     [ -f "fuzz/dict/$target.dict" ] && dict="-dict=fuzz/dict/$target.dict"
     echo "fuzzing $target for $seconds s (log: $log)"
     status=0
-    # -report_slow_units counts whole seconds; the target itself aborts on
-    # any input slower than 100 ms of CPU time.
+    started=$(date +%s)
+    # The target itself aborts on any input slower than 100 ms of CPU time.
+    # libFuzzer's own timeout counts wall-clock seconds, which a machine
+    # shared with other jobs can stretch past 1 s for the fastest input, so
+    # it is left to catch hangs only.
     "$build/fuzz_$target" "$corpus" "fuzz/seeds/$target" $dict \
-        -max_total_time="$seconds" -timeout=1 -report_slow_units=1 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len="$(max_len "$target")" -use_value_profile=1 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" >"$log" 2>&1 || status=$?
+    elapsed=$(($(date +%s) - started))
     if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
         echo "FAILED: $target (exit status $status); inputs in $artifacts:" >&2
         ls "$artifacts" >&2
         grep -E '==fuzz==|ERROR|SUMMARY|runtime error|Slowest unit' "$log" | head -20 >&2
         failed=1
     fi
-    row=$(awk -v target="$target" '
+    row=$(awk -v target="$target" -v secs="$elapsed" '
         /DONE|pulse|NEW|REDUCE|INITED/ { for (i = 1; i < NF; i++) {
             if ($i == "cov:") cov = $(i + 1); if ($i == "ft:") ft = $(i + 1); if ($i == "corp:") corp = $(i + 1) } }
-        /^Done [0-9]+ runs in/ { secs = $5 }
         /stat::number_of_executed_units:/ { runs = $2 }
         /stat::average_exec_per_sec:/ { rate = $2 }
         /stat::peak_rss_mb:/ { rss = $2 }
