@@ -66,16 +66,18 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
     const TimePoint start = clock.Now();
     for (const SignalStep& step : steps) {
         if (!IsCurrent(transmission)) break;
+        // The flip goes first: it carries the data, and a gauge or status
+        // change made before it would be repainted with it, delaying it.
         // Texts and gauge of a transmission the user has just stopped would
         // overwrite what the Stop showed; its flips still run, as a started
         // step always completes.
         const bool applied = Apply([this, transmission, status = step.status, progress = step.progress,
                                     flip = step.flipBefore] {
+            if (flip) view.FlipPanel();
             if (IsCurrent(transmission)) {
                 if (status) view.SetStatus(*status);
                 if (progress) view.SetProgress(*progress);
             }
-            if (flip) view.FlipPanel();
         });
         if (!applied || !PauseUntil(start + std::chrono::milliseconds(step.endsAtMs))) return false;
         if (step.flipAfter || step.done) {

@@ -3,6 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+namespace {
+constexpr std::chrono::microseconds kReadingPause{200};
+}  // namespace
+
 LightSensor::LightSensor() : display(XOpenDisplay(nullptr)) {}
 
 LightSensor::~LightSensor() {
@@ -64,6 +68,10 @@ void LightSensor::Sample(wxPoint point) {
             dark = nowDark;
         }
         previousMs = atMs;
+        // A few thousand readings a second resolve the flips well enough;
+        // reading flat out would take a whole processor from the program
+        // being watched (and from the X server that draws for it).
+        std::this_thread::sleep_for(kReadingPause);
     }
 }
 

@@ -34,7 +34,7 @@ public:
     wxColour Pixel(const wxPoint& screenPoint);
     static bool IsDark(const wxColour& colour);
 
-    // Reads screenPoint as fast as the X server answers until Stop and
+    // Reads screenPoint a few thousand times a second until Stop and
     // records every change between dark and light.
     void Watch(const wxPoint& screenPoint);
     std::vector<Change> Stop();

@@ -47,15 +47,15 @@ TEST_P(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
         "status Starting in...2", "pause 1000",
         "status Starting in...1", "pause 1000",
         "status Programming...", "progress 1", "pause 50",  // gap, no flip
-        "progress 2", "flip", "pause 50",                    // start pulse
-        "progress 3", "flip", "pause 50",                    // bit 0 = 0
-        "progress 4", "flip", "pause 100",                   // bit 1 = 1
-        "progress 5", "flip", "pause 100",                   // bit 2 = 1
-        "progress 6", "flip", "pause 50",                    // bit 3 = 0
-        "progress 7", "flip", "pause 100",                   // bit 4 = 1
-        "progress 8", "flip", "pause 50",                    // bit 5 = 0
-        "progress 9", "flip", "pause 100",                   // bit 6 = 1
-        "progress 10", "flip", "pause 50",                   // bit 7 = 0
+        "flip", "progress 2", "pause 50",                    // start pulse
+        "flip", "progress 3", "pause 50",                    // bit 0 = 0
+        "flip", "progress 4", "pause 100",                   // bit 1 = 1
+        "flip", "progress 5", "pause 100",                   // bit 2 = 1
+        "flip", "progress 6", "pause 50",                    // bit 3 = 0
+        "flip", "progress 7", "pause 100",                   // bit 4 = 1
+        "flip", "progress 8", "pause 50",                    // bit 5 = 0
+        "flip", "progress 9", "pause 100",                   // bit 6 = 1
+        "flip", "progress 10", "pause 50",                   // bit 7 = 0
         "flip",                                              // closes the byte
         "status Programming...Done", "label Start",
         "reset",

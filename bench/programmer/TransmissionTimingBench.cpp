@@ -1,0 +1,235 @@
+// Timing of the optical transmission as the device sees it: a 30-step
+// (126-byte) program sent through the real programming dialog, each flip
+// read off the screen through the X server by a light sensor thread. Runs
+// once on a quiet machine and once with two processor-bound processes
+// beside it, and prints how far each interval is from its nominal length.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/.../programmer_timing_bench [--idle-only|--loaded-only]
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/wx.h>
+
+#include "LightSensor.h"
+#include "Program.h"
+#include "ProgrammerTexts.h"
+#include "ScreenProgrammer.h"
+#include "ScreenProgrammerDialog.h"
+#include "Sequence.h"
+#include "Signal.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+// 29 change times, repeat on: 30 steps, the longest program a device takes
+// but one size.
+brivon::Program LongestProgram() {
+    brivon::Sequence sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(3'600'000));
+    for (std::uint32_t i = 0; i < 29; ++i)
+        sequence.outputs[i % sequence.outputs.size()].AddChange(brivon::TimeValue((i + 1) * 97'000));
+    sequence.outputs[1].SetInitialState(true);
+    return brivon::CompileProgram(sequence);
+}
+
+template <class T>
+T* FirstChild(const wxWindow* window) {
+    for (wxWindow* child : window->GetChildren())
+        if (auto* typed = dynamic_cast<T*>(child)) return typed;
+    return nullptr;
+}
+
+struct Transmission {
+    bool completed = false;
+    std::vector<LightSensor::Change> changes;
+    double clickToFirstFlipMs = 0;
+    double readingsPerSecond = 0;
+};
+
+// Opens the dialog modally, presses Start and lets the toolkit's own modal
+// loop run the transmission undisturbed until "Programming...Done".
+Transmission Transmit(wxWindow* parent, const brivon::Program& program, double nominalMs) {
+    Transmission result;
+    LightSensor sensor;
+    auto* dialog = new ScreenProgrammerDialog(parent);
+    dialog->SetProgram(program);
+    auto* status = FirstChild<wxStaticText>(dialog);
+    auto* panel = FirstChild<ScreenProgrammer>(dialog);
+    Clock::time_point clicked;
+    wxTimer watch;
+    const auto giveUp = Clock::now() + std::chrono::milliseconds(static_cast<long>(nominalMs) + 60000);
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const bool done = status->GetLabel() == brivon::kDoneStatus;
+        if (!done && Clock::now() < giveUp) return;
+        watch.Stop();
+        result.completed = done;
+        dialog->EndModal(wxID_OK);
+    });
+    dialog->CallAfter([&] {
+        const wxSize size = panel->GetClientSize();
+        sensor.Watch(panel->GetScreenPosition() + wxPoint(size.x / 4, size.y / 2));
+        wxCommandEvent click(wxEVT_BUTTON, 0);
+        click.SetEventObject(dialog->FindWindow(0));
+        clicked = Clock::now();
+        dialog->FindWindow(0)->ProcessWindowEvent(click);
+        watch.Start(50);
+    });
+    dialog->ShowModal();
+    result.changes = sensor.Stop();
+    const double watched = Ms(Clock::now() - sensor.WatchStart()).count();
+    result.readingsPerSecond = static_cast<double>(sensor.Readings()) / watched * 1000;
+    if (!result.changes.empty())
+        result.clickToFirstFlipMs = result.changes.front().atMs - Ms(clicked - sensor.WatchStart()).count();
+    delete dialog;
+    return result;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(std::ceil(p / 100 * static_cast<double>(values.size()))) - 1;
+    return values[std::min(index, values.size() - 1)];
+}
+
+void Report(const char* name, const Transmission& run, const brivon::Program& program) {
+    const std::vector<brivon::SignalStep> steps = brivon::BuildSignal(program);
+    const std::vector<std::uint32_t> nominal = brivon::FlipInstants(steps);
+    std::printf("\n== %s ==\n", name);
+    if (!run.completed) std::printf("transmission did not complete\n");
+    if (run.changes.size() != nominal.size()) {
+        std::printf("flips seen %zu, sent %zu: cannot compare\n", run.changes.size(), nominal.size());
+        return;
+    }
+    std::vector<double> errors;
+    std::vector<double> beyondResolution;
+    std::vector<double> uncertainties;
+    double longestShort = 0;
+    double shortestLong = 1e9;
+    int misread = 0;
+    for (std::size_t i = 1; i < nominal.size(); ++i) {
+        const double measured = run.changes[i].atMs - run.changes[i - 1].atMs;
+        const double expected = nominal[i] - nominal[i - 1];
+        const double error = std::abs(measured - expected);
+        const double resolution = run.changes[i].uncertaintyMs + run.changes[i - 1].uncertaintyMs;
+        errors.push_back(error);
+        beyondResolution.push_back(std::max(0.0, error - resolution));
+        uncertainties.push_back(run.changes[i].uncertaintyMs);
+        if (expected == brivon::kShortIntervalMs) longestShort = std::max(longestShort, measured);
+        if (expected == brivon::kLongIntervalMs) shortestLong = std::min(shortestLong, measured);
+        if ((measured > brivon::kBitThresholdMs) != (expected > brivon::kBitThresholdMs)) ++misread;
+    }
+    const double measuredTotal = run.changes.back().atMs - run.changes.front().atMs;
+    const double nominalTotal = nominal.back() - nominal.front();
+    const auto decoded = brivon::DecodeFlips(ChangeInstants(run.changes));
+
+    std::printf("intervals                      %zu\n", errors.size());
+    std::printf("interval error  median/p99/max %.2f / %.2f / %.2f ms\n", Percentile(errors, 50), Percentile(errors, 99),
+                Percentile(errors, 100));
+    std::printf("  beyond sensor resolution     %.2f / %.2f / %.2f ms\n", Percentile(beyondResolution, 50),
+                Percentile(beyondResolution, 99), Percentile(beyondResolution, 100));
+    std::printf("sensor: readings/s, +- median/max  %.0f, %.3f / %.3f ms\n", run.readingsPerSecond,
+                Percentile(uncertainties, 50), Percentile(uncertainties, 100));
+    std::printf("longest 50 ms interval         %.2f ms\n", longestShort);
+    std::printf("shortest 100 ms interval       %.2f ms\n", shortestLong);
+    std::printf("intervals a device misreads    %d\n", misread);
+    std::printf("decoded program                %s\n", decoded == program ? "equal, byte for byte" : "DIFFERENT");
+    std::printf("first to last flip             %.1f ms, nominal %.1f ms (%+.3f %%)\n", measuredTotal, nominalTotal,
+                (measuredTotal - nominalTotal) / nominalTotal * 100);
+    std::printf("Start to first flip            %.1f ms, nominal %u ms\n", run.clickToFirstFlipMs, nominal.front());
+}
+
+// Processor-bound shell loops beside the transmission, ended by their ids.
+class BusyProcesses {
+public:
+    explicit BusyProcesses(int count) {
+        for (int i = 0; i < count; ++i) {
+            char sh[] = "sh";
+            char flag[] = "-c";
+            char loop[] = "while :; do :; done";
+            char* argv[] = {sh, flag, loop, nullptr};
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "sh", nullptr, nullptr, argv, environ) == 0) pids.push_back(pid);
+        }
+    }
+    ~BusyProcesses() {
+        for (const pid_t pid : pids) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+private:
+    std::vector<pid_t> pids;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool idle = argc < 2 || std::strcmp(argv[1], "--loaded-only") != 0;
+    const bool loaded = argc < 2 || std::strcmp(argv[1], "--idle-only") != 0;
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cannot start wx (is there a display?)\n");
+        return 1;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxTheApp->CallOnInit();
+    {
+        LightSensor probe;
+        if (!probe.Connected()) {
+            std::fprintf(stderr, "cannot read the screen through the X server\n");
+            return 1;
+        }
+    }
+
+    const brivon::Program program = LongestProgram();
+    const std::vector<brivon::SignalStep> steps = brivon::BuildSignal(program);
+    const double nominalMs = steps.back().endsAtMs;
+    std::printf("program %zu bytes, %zu flips, nominal transmission %.1f s\n", program.size(),
+                brivon::FlipInstants(steps).size(), nominalMs / 1000);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Brivon - Sequencer", wxPoint(0, 0), wxSize(900, 700));
+    frame->Show();
+    int failures = 0;
+    const auto run = [&](const char* name) {
+        const Transmission transmission = Transmit(frame, program, nominalMs);
+        Report(name, transmission, program);
+        failures += transmission.completed ? 0 : 1;
+    };
+    if (idle) run("idle");
+    if (loaded) {
+        BusyProcesses busy(2);
+        run("two processor-bound processes beside it");
+    }
+    frame->Destroy();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return failures == 0 ? 0 : 1;
+}
