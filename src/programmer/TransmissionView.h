@@ -12,9 +12,10 @@ class TransmissionView {
 public:
     virtual ~TransmissionView() = default;
 
-    // Carries change to the GUI thread and runs it there, after every change
-    // posted before it. Never blocks. Once the dialog has begun to close, no
-    // posted change runs any more.
+    // Carries change to the GUI thread and runs it there later, after every
+    // change posted before it. Never blocks and never runs change at once
+    // (the worker posts with a lock held that the change takes). Once the
+    // dialog has begun to close, no posted change runs any more.
     virtual void Post(std::function<void()> change) = 0;
 
     virtual void SetStatus(const std::string& text) = 0;

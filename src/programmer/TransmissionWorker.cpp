@@ -102,17 +102,21 @@ void TransmissionWorker::Finish(std::uint64_t transmission) {
 
 bool TransmissionWorker::Apply(std::function<void()> change) {
     const std::uint64_t ticket = ++postedChanges;
+    // Posted under the lock, so that nothing is posted once RequestExit has
+    // returned. Post never blocks and the change takes the lock only when
+    // it runs, on the GUI thread.
+    std::unique_lock lock(mutex);
+    if (exitRequested) return false;
     view.Post([this, ticket, change = std::move(change)] {
         change();
         {
-            std::lock_guard lock(mutex);
+            std::lock_guard applied(mutex);
             appliedChanges = ticket;
         }
         wake.notify_all();
     });
     // Bounded waits: while the dialog closes, the GUI thread waits for this
     // thread to end and the change never runs.
-    std::unique_lock lock(mutex);
     while (appliedChanges < ticket && !exitRequested)
         wake.wait_for(lock, kGuiWaitSlice);
     return !exitRequested;

@@ -37,7 +37,7 @@ public:
     bool IsRunning() const { return running; }
 
     // Makes Run return promptly, cutting a pause or a wait for the GUI
-    // thread short; the view is not touched again.
+    // thread short; nothing is posted to the view any more.
     void RequestExit();
 
     // The worker thread's body: idles without using the processor until

@@ -198,9 +198,7 @@ private:
 
 class FakeView final : public TransmissionView {
 public:
-    FakeView(Recorder& events, FakeClock& time, bool ownGuiThread) : recorder(events), clock(time) {
-        if (ownGuiThread) gui = std::make_unique<FakeGuiThread>();
-    }
+    FakeView(Recorder& events, FakeClock& time) : recorder(events), clock(time) {}
 
     void Post(std::function<void()> change) override {
         const int index = posts++;
@@ -217,10 +215,7 @@ public:
                 change();
             };
         }
-        if (gui)
-            gui->Enqueue(std::move(change));
-        else
-            change();
+        gui.Enqueue(std::move(change));
     }
     void SetStatus(const std::string& text) override { recorder.Add("status " + text); }
     void SetProgress(int value) override { recorder.Add("progress " + std::to_string(value)); }
@@ -231,9 +226,7 @@ public:
     }
     void ResetPanel() override { recorder.Add("reset"); }
 
-    void EndGuiThread() {
-        if (gui) gui->End();
-    }
+    void EndGuiThread() { gui.End(); }
 
     std::function<void(int postIndex)> beforeChange;
     int heldPost = -1;
@@ -242,7 +235,7 @@ public:
 private:
     Recorder& recorder;
     FakeClock& clock;
-    std::unique_ptr<FakeGuiThread> gui;
+    FakeGuiThread gui;
     int posts = 0;  // worker thread only
     std::vector<std::function<void()>> held;
 };
@@ -251,8 +244,7 @@ private:
 // thread's part for Start, Stop and the exit request.
 class WorkerRig {
 public:
-    explicit WorkerRig(Program program, bool ownGuiThread = false)
-        : clock(recorder), view(recorder, clock, ownGuiThread), worker(view, clock) {
+    explicit WorkerRig(Program program) : clock(recorder), view(recorder, clock), worker(view, clock) {
         worker.SetProgram(std::move(program));
     }
     ~WorkerRig() {

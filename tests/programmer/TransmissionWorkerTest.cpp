@@ -33,12 +33,10 @@ Events CompleteTransmission(const Program& program) {
     return rig.recorder.Snapshot();
 }
 
-class TransmissionOrderTest : public ::testing::TestWithParam<bool> {};
-
-// With changes run inline and with a GUI thread of their own that is slower
-// than the worker: the worker waits for each change before its pause.
-TEST_P(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
-    WorkerRig rig({0x56}, GetParam());
+// The changes run on a GUI thread that is slower than the worker: the worker
+// waits for each one before its pause.
+TEST(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
+    WorkerRig rig({0x56});
     rig.Launch();
     ASSERT_TRUE(rig.Transmit());
 
@@ -63,9 +61,6 @@ TEST_P(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
     EXPECT_EQ(rig.recorder.Snapshot(), expected);
     EXPECT_FALSE(rig.worker.IsRunning());
 }
-
-INSTANTIATE_TEST_SUITE_P(Changes, TransmissionOrderTest, ::testing::Values(false, true),
-                         [](const auto& testInfo) { return testInfo.param ? "OnAGuiThread" : "Inline"; });
 
 class DeadlineTest : public ::testing::TestWithParam<int> {};
 
@@ -209,7 +204,7 @@ class LateStopTest : public ::testing::TestWithParam<LateStopCase> {};
 // the Stop set stays and the gauge stays where it was; its flip still runs.
 TEST_P(LateStopTest, ChangesOfAStoppedTransmissionLeaveTheTextsAlone) {
     const LateStopCase& late = GetParam();
-    WorkerRig rig(kTwoBytes, true);
+    WorkerRig rig(kTwoBytes);
     rig.view.beforeChange = [&](int post) {
         if (post != late.post) return;
         rig.recorder.Add("Stop");
@@ -279,7 +274,7 @@ std::chrono::nanoseconds CpuTime(std::thread::native_handle_type thread) {
 TEST(TransmissionIdleTest, WaitsWithoutUsingTheProcessor) {
     Recorder recorder;
     FakeClock clock(recorder);
-    FakeView view(recorder, clock, false);
+    FakeView view(recorder, clock);
     TransmissionWorker worker(view, clock);
     worker.SetProgram({0x56});
     std::thread thread([&] { worker.Run(); });
@@ -302,6 +297,7 @@ TEST(TransmissionIdleTest, WaitsWithoutUsingTheProcessor) {
 
     worker.RequestExit();
     thread.join();
+    view.EndGuiThread();
 }
 
 }  // namespace
