@@ -1,0 +1,140 @@
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "FrameDialogs.h"
+#include "MainFrameProbe.h"
+#include "SequenceFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> Listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A small tmpfs mounted on a folder for the lifetime of the object. Mounting
+// needs privileges that a container may withhold: Mounted() says whether it
+// worked and Reason() why not.
+class ScopedTmpfs {
+public:
+    ScopedTmpfs(const fs::path& folder, const char* options) : point(folder) {
+        fs::create_directories(point);
+        if (::mount("tmpfs", point.c_str(), "tmpfs", 0, options) == 0)
+            mounted = true;
+        else
+            reason = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+    ~ScopedTmpfs() {
+        if (mounted && ::umount2(point.c_str(), 0) != 0) {
+            ADD_FAILURE() << "cannot unmount " << point << ": " << std::strerror(errno);
+            ::umount2(point.c_str(), MNT_DETACH);
+        }
+    }
+    ScopedTmpfs(const ScopedTmpfs&) = delete;
+    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+    bool Mounted() const { return mounted; }
+    const std::string& Reason() const { return reason; }
+    bool RemountReadOnly() {
+        return ::mount("tmpfs", point.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    fs::path point;
+    bool mounted = false;
+    std::string reason;
+};
+
+// Save and Save as into places that refuse the file, root included. Each
+// shows the save error, keeps the sequence modified and bound to its file,
+// leaves that file byte for byte as it was and leaves no temporary file.
+class SaveFaultTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder = settingsHome.Root() / "sequences";
+        fs::create_directories(folder);
+    }
+
+    // Opens a saved sequence in folder at, then modifies it.
+    void OpenModified(const fs::path& file) {
+        std::string error;
+        ASSERT_TRUE(brivon::SaveSequenceFile(file, sample, error)) << error;
+        original = ReadBytes(file);
+        wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(file));
+        ASSERT_TRUE(frame->IsSequenceOpen());
+        frame->ClickTool(ToolRepeat);
+        ASSERT_TRUE(frame->IsModified());
+    }
+
+    void ExpectNothingSaved(const fs::path& file, const std::set<std::string>& listingBefore) {
+        EXPECT_TRUE(frame->IsModified());
+        EXPECT_EQ(frame->GetFileName(), ToWxPath(file));
+        EXPECT_EQ(ReadBytes(file), original);
+        EXPECT_EQ(Listing(file.parent_path()), listingBefore) << "no temporary file is left";
+    }
+
+    const brivon::Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
+    fs::path folder;
+    std::string original;
+};
+
+TEST_F(SaveFaultTest, SaveAsIntoAPlaceThatCannotHoldAFile) {
+    const fs::path file = folder / "sample.bvq";
+    OpenModified(file);
+    const std::set<std::string> before = Listing(folder);
+    for (const fs::path& target : {folder / "missing folder" / "new.bvq", folder, file / "inside.bvq"}) {
+        SCOPED_TRACE(target.string());
+        wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(target), ExpectSaveError());
+        ExpectNothingSaved(file, before);
+        EXPECT_FALSE(fs::exists(folder / "missing folder"));
+    }
+}
+
+TEST_F(SaveFaultTest, SaveOnAFullFileSystem) {
+    ScopedTmpfs tmpfs(folder / "small", "size=64k");
+    if (!tmpfs.Mounted()) GTEST_SKIP() << tmpfs.Reason();
+    const fs::path file = folder / "small" / "sample.bvq";
+    OpenModified(file);
+    // Fill every free byte: writes stop at ENOSPC, for root as for anyone.
+    {
+        std::ofstream filler(folder / "small" / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    const std::set<std::string> before = Listing(file.parent_path());
+    wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+    ExpectNothingSaved(file, before);
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "small" / "copy.bvq"),
+                  ExpectSaveError());
+    ExpectNothingSaved(file, before);
+}
+
+TEST_F(SaveFaultTest, SaveOnAReadOnlyFileSystem) {
+    ScopedTmpfs tmpfs(folder / "frozen", "size=64k");
+    if (!tmpfs.Mounted()) GTEST_SKIP() << tmpfs.Reason();
+    const fs::path file = folder / "frozen" / "sample.bvq";
+    OpenModified(file);
+    if (!tmpfs.RemountReadOnly()) GTEST_SKIP() << "cannot remount the tmpfs read-only: " << std::strerror(errno);
+    const std::set<std::string> before = Listing(file.parent_path());
+    wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+    ExpectNothingSaved(file, before);
+}
+
+}  // namespace
