@@ -7,12 +7,13 @@
 namespace brivon {
 
 int AskQuery(wxWindow* parent, const EditQuery& query) {
-    SequencerQueryDialog dialog(query.mode, query.message, parent, kSequencerQueryTitle);
+    SequencerQueryDialog dialog(query.mode, wxGetTranslation(query.message), parent,
+                                wxGetTranslation(kSequencerQueryTitle));
     return dialog.ShowModal();
 }
 
 void ShowEditError(wxWindow* parent, const EditError& error) {
-    wxMessageBox(error.message, error.caption, wxOK | wxICON_ERROR, parent);
+    wxMessageBox(wxGetTranslation(error.message), wxGetTranslation(error.caption), wxOK | wxICON_ERROR, parent);
 }
 
 }  // namespace brivon

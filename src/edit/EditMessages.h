@@ -1,10 +1,14 @@
 #pragma once
 
+#include <wx/translation.h>
+
 #include "EditRules.h"
 
 class wxWindow;
 
-// Every question and error that the time edits show, in one place.
+// Every question and error that the time edits show, in one place. The
+// texts are marked for the translation template here and looked up where
+// they are shown.
 namespace brivon {
 
 struct EditQuery {
@@ -17,29 +21,32 @@ struct EditError {
     const char* message;
 };
 
-inline constexpr const char* kSequencerQueryTitle = "Brivon - Sequencer";
+inline constexpr const char* kSequencerQueryTitle = wxTRANSLATE("Brivon - Sequencer");
 
 inline constexpr EditQuery kInvalidCycleQuery{
-    QueryMode::InvalidTime, "The cycle time entered is not a valid time. What would you like do to?"};
+    QueryMode::InvalidTime, wxTRANSLATE("The cycle time entered is not a valid time. What would you like do to?")};
 inline constexpr EditQuery kInvalidStartQuery{
-    QueryMode::InvalidTime, "The start time entered is not a valid time. What would you like do to?"};
+    QueryMode::InvalidTime, wxTRANSLATE("The start time entered is not a valid time. What would you like do to?")};
 inline constexpr EditQuery kInvalidEndQuery{
-    QueryMode::InvalidTime, "The end time entered is not a valid time. What would you like do to?"};
-inline constexpr EditQuery kStartOverlapQuery{QueryMode::Overlap,
-                                              "This time overlaps existing sections. What would you like do to?"};
-inline constexpr EditQuery kEndOverlapQuery{QueryMode::Overlap,
-                                            "The end time overlaps existing sections. What would you like do to?"};
-inline constexpr EditQuery kLengthenCycleQuery{QueryMode::Lengthen, "Lengthen the cycle using which method?"};
-inline constexpr EditQuery kShortenCycleQuery{QueryMode::Shorten, "Shorten the cycle using which method?"};
+    QueryMode::InvalidTime, wxTRANSLATE("The end time entered is not a valid time. What would you like do to?")};
+inline constexpr EditQuery kStartOverlapQuery{
+    QueryMode::Overlap, wxTRANSLATE("This time overlaps existing sections. What would you like do to?")};
+inline constexpr EditQuery kEndOverlapQuery{
+    QueryMode::Overlap, wxTRANSLATE("The end time overlaps existing sections. What would you like do to?")};
+inline constexpr EditQuery kLengthenCycleQuery{QueryMode::Lengthen,
+                                               wxTRANSLATE("Lengthen the cycle using which method?")};
+inline constexpr EditQuery kShortenCycleQuery{QueryMode::Shorten, wxTRANSLATE("Shorten the cycle using which method?")};
 
-inline constexpr EditError kStartTimeError{"Brivon - Start time error",
-                                           "The start time can not be zero or greater than the end time."};
-inline constexpr EditError kEndTimeError{"Brivon - End time error",
-                                         "The end time can not be less than the start time or greater than the cycle."};
-inline constexpr EditError kNewCycleError{"Brivon - New sequencer error",
-                                          "Invalid cycle time. Please enter a valid cycle time."};
+inline constexpr EditError kStartTimeError{
+    wxTRANSLATE("Brivon - Start time error"),
+    wxTRANSLATE("The start time can not be zero or greater than the end time.")};
+inline constexpr EditError kEndTimeError{
+    wxTRANSLATE("Brivon - End time error"),
+    wxTRANSLATE("The end time can not be less than the start time or greater than the cycle.")};
+inline constexpr EditError kNewCycleError{wxTRANSLATE("Brivon - New sequencer error"),
+                                          wxTRANSLATE("Invalid cycle time. Please enter a valid cycle time.")};
 
-inline constexpr const char* kNewSequenceTitle = "Brivon - Create new sequence";
+inline constexpr const char* kNewSequenceTitle = wxTRANSLATE("Brivon - Create new sequence");
 
 // Puts the query to the user in a modal SequencerQueryDialog titled
 // "Brivon - Sequencer"; returns its result code (QueryResult).

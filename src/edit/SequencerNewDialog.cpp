@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "DeviceTable.h"
 #include "EditMessages.h"
@@ -18,12 +19,12 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
     grid->SetFlexibleDirection(wxBOTH);
     grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
 
-    deviceLabel = new wxStaticText(this, wxID_ANY, "Device", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    deviceLabel = new wxStaticText(this, wxID_ANY, _("Device"), wxDefaultPosition, wxDefaultSize, 0, "staticText");
     deviceLabel->Wrap(-1);
     grid->Add(deviceLabel, 0, wxTOP | wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 10);
 
     cycleLengthLabel =
-        new wxStaticText(this, wxID_ANY, "Cycle length", wxDefaultPosition, wxDefaultSize, 0, "staticText");
+        new wxStaticText(this, wxID_ANY, _("Cycle length"), wxDefaultPosition, wxDefaultSize, 0, "staticText");
     cycleLengthLabel->Wrap(-1);
     grid->Add(cycleLengthLabel, 0, wxTOP | wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 10);
 
@@ -43,11 +44,11 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
     cycleField->ChangeValue("00:00:00");
 
     createButton =
-        new wxButton(this, wxID_OK, "Create", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+        new wxButton(this, wxID_OK, _("Create"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     grid->Add(createButton, 0, wxALL | wxALIGN_BOTTOM, 10);
 
     cancelButton =
-        new wxButton(this, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+        new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     grid->Add(cancelButton, 0, wxALL | wxALIGN_BOTTOM | wxALIGN_RIGHT, 10);
 
     SetSizer(grid);

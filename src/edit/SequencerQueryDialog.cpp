@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
 #include "EditRules.h"
 
@@ -11,15 +12,15 @@ namespace QueryMode = brivon::QueryMode;
 
 namespace {
 
-const char* ButtonLabel(int id) {
+wxString ButtonLabel(int id) {
     switch (id) {
-        case QueryResult::Restore: return "Restore";
-        case QueryResult::Edit: return "Edit";
-        case QueryResult::Overlap: return "Overlap";
-        case QueryResult::Append: return "Append";
-        case QueryResult::Truncate: return "Truncate";
-        case QueryResult::ScaleByPercent: return "Scale by percent";
-        default: return "Cancel";
+        case QueryResult::Restore: return _("Restore");
+        case QueryResult::Edit: return _("Edit");
+        case QueryResult::Overlap: return _("Overlap");
+        case QueryResult::Append: return _("Append");
+        case QueryResult::Truncate: return _("Truncate");
+        case QueryResult::ScaleByPercent: return _("Scale by percent");
+        default: return _("Cancel");
     }
 }
 

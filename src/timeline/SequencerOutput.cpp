@@ -5,6 +5,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 wxBEGIN_EVENT_TABLE(SequencerOutput, wxPanel)
     EVT_MOTION(SequencerOutput::OnMouseMove)
@@ -217,8 +218,8 @@ void SequencerOutput::SelectIntervalAt(int y) {
 void SequencerOutput::AddChangeAt(int y) {
     const brivon::TimeValue t = TimeAt(y);
     if (t.ms == 0 || t.ms >= list.CycleTime().ms) {
-        wxMessageDialog refusal(this, "Can not add a time that is zero or equal to the cycle time",
-                                "Brivon - Add time error!", wxOK | wxICON_ERROR);
+        wxMessageDialog refusal(this, _("Can not add a time that is zero or equal to the cycle time"),
+                                _("Brivon - Add time error!"), wxOK | wxICON_ERROR);
         refusal.ShowModal();
         return;
     }
