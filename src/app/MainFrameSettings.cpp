@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <wx/config.h>
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -38,6 +39,13 @@ std::unique_ptr<wxConfig> OpenSettings() {
     config->SetPath(kSettingsGroup);
     return config;
 }
+
+// A window stored on a monitor that has since gone would open out of reach.
+bool OnSomeDisplay(const wxRect& window) {
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        if (wxDisplay(i).GetGeometry().Intersects(window)) return true;
+    return false;
+}
 }  // namespace
 
 void MainFrame::LoadSettings() {
@@ -46,9 +54,16 @@ void MainFrame::LoadSettings() {
         const auto config = OpenSettings();
         long width = 0, height = 0, x = 0, y = 0;
         if (config->Read("Width", &width) && config->Read("Height", &height) && config->Read("PosX", &x) &&
-            config->Read("PosY", &y))
-            SetSize(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
-                    wxSIZE_AUTO);
+            config->Read("PosY", &y)) {
+            const wxRect stored(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                                static_cast<int>(height));
+            // Wholly off every display: the stored size at the position the
+            // window was given when created. Partly visible: as stored.
+            if (OnSomeDisplay(stored))
+                SetSize(stored, wxSIZE_AUTO);
+            else
+                SetSize(wxDefaultCoord, wxDefaultCoord, stored.width, stored.height, wxSIZE_AUTO);
+        }
         long device = 0;
         deviceIndex = config->Read("DeviceID", &device) ? static_cast<int>(device) : 0;
     }

@@ -1,0 +1,75 @@
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "FrameDialogs.h"
+#include "MainFrameProbe.h"
+
+namespace {
+
+// A damaged settings store, or one written on a monitor that is gone: the
+// program starts, shows its window where it can be reached, and New works.
+class SettingsRecoveryTest : public WxTest {
+protected:
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        PumpFor(std::chrono::milliseconds(20));
+    }
+
+    void WriteStore(const std::string& text) {
+        std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
+        std::ofstream(settingsHome.SettingsFile(), std::ios::trunc) << text;
+    }
+
+    void Start() {
+        if (frame) frame->Destroy();
+        PumpFor(std::chrono::milliseconds(20));
+        frame = new MainFrameProbe;
+        frame->Show();
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    }
+
+    MainFrameProbe* frame = nullptr;
+};
+
+TEST_F(SettingsRecoveryTest, StartsWithinReachAndNewWorks) {
+    Start();
+    const wxPoint defaultPosition = frame->GetPosition();
+    const wxSize defaultSize = frame->GetSize();
+
+    struct Case {
+        const char* name;
+        std::string store;
+        std::optional<wxPoint> position;  // the default position when empty
+        std::optional<wxSize> size;       // the default size when empty
+        int preselected;                  // model index in New's dialog
+    };
+    const Case cases[] = {
+        {"garbage", "\x7f\x45\x4c\x46\x02\x01\x01\n]]][[[\n==\n\xff\xfe\n", {}, {}, 0},
+        {"wrong types", "[Sequencer]\nWidth=1e3\nHeight=\"480\"\nPosX=0x10\nPosY=[]\nDeviceID=true\n", {}, {}, 0},
+        {"device -5", "[Sequencer]\nDeviceID=-5\n", {}, {}, 0},
+        {"device 99", "[Sequencer]\nDeviceID=99\n", {}, {}, 0},
+        {"device beyond 32 bits", "[Sequencer]\nDeviceID=99999999999\n", {}, {}, 0},
+        {"wholly off every display",
+         "[Sequencer]\nWidth=640\nHeight=480\nPosX=20000\nPosY=20000\nDeviceID=1\n", {}, wxSize(640, 480), 1},
+        {"wholly off to the top left",
+         "[Sequencer]\nWidth=640\nHeight=480\nPosX=-5000\nPosY=-5000\nDeviceID=1\n", {}, wxSize(640, 480), 1},
+        {"partly off the display",
+         "[Sequencer]\nWidth=640\nHeight=480\nPosX=-100\nPosY=-50\nDeviceID=1\n", wxPoint(-100, -50),
+         wxSize(640, 480), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteStore(c.store);
+        Start();
+        EXPECT_EQ(frame->GetPosition(), c.position.value_or(defaultPosition));
+        EXPECT_EQ(frame->GetSize(), c.size.value_or(defaultSize));
+        wxTEST_DIALOG(frame->ChooseMenuItem(frame->newItem),
+                      wxExpectModal<SequencerNewDialog>(c.preselected, "1 min").WithInitialDevice(c.preselected));
+        EXPECT_TRUE(frame->IsSequenceOpen());
+        EXPECT_EQ(frame->GetDeviceIndex(), c.preselected);
+    }
+}
+
+}  // namespace
