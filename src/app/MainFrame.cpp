@@ -22,7 +22,8 @@ const wxSize kPercentFieldSize(60, wxDefaultCoord);
 MainFrame::MainFrame(const wxString& title, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
       onColour(0, 179, 11),
-      offColour(175, 0, 0) {
+      offColour(175, 0, 0),
+      clickInProgress([this] { CallAfter(&MainFrame::RunQueuedFieldChecks); }) {
     LoadSettings();
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT));
     SetIcon(brivon::resources::ProgramIcon());

@@ -7,6 +7,7 @@
 #include <wx/colour.h>
 #include <wx/frame.h>
 
+#include "MouseReleaseWait.h"
 #include "OutputRowHost.h"
 #include "Program.h"
 #include "Sequence.h"
@@ -169,6 +170,9 @@ protected:
     // Depth of running field checks (a wxRecursionGuardFlag): non-zero while
     // a check, and possibly its dialog, is on the screen.
     int fieldCheckDepth = 0;
+    // Holds the queued checks back while the click that took the focus is
+    // still in progress.
+    MouseReleaseWait clickInProgress;
 
 private:
     void BuildToolBar();
@@ -190,6 +194,7 @@ private:
     // event is done (see QueueFieldCheck); each check applies the typed
     // time under the edit rules or puts it to the user.
     void QueueFieldCheck(TimeField field);
+    void RunQueuedFieldChecks();
     void CheckField(TimeField field);
     void CheckCycleField();
     void CheckStartField();

@@ -49,9 +49,11 @@ bool AnswerIntervalEdit(wxWindow* parent, IntervalEdit kind, wxTextCtrl& field, 
 
 // A modal dialog shown while GTK delivers a focus loss swallows the click
 // that moved the focus, or makes GTK complain. So the focus loss completes
-// first and the field is checked right after it. By then the control that
-// took the focus may have acted already: every command that uses the
-// sequence settles the fields itself before it acts (SettlePendingEdits).
+// first and the field is checked right after it, once the click is over: a
+// dialog that appears while a button is still held down takes that button's
+// click just the same. By then the control that took the focus may have
+// acted already: every command that uses the sequence settles the fields
+// itself before it acts (SettlePendingEdits).
 void MainFrame::OnCycleKillFocus(wxFocusEvent& event) {
     event.Skip();
     QueueFieldCheck(CycleField);
@@ -72,12 +74,22 @@ void MainFrame::QueueFieldCheck(TimeField field) {
     // no new edit. And one focus loss is checked once.
     if (fieldCheckDepth != 0 || fieldCheckPending[field]) return;
     fieldCheckPending[field] = true;
-    CallAfter([this, field] {
+    CallAfter(&MainFrame::RunQueuedFieldChecks);
+}
+
+void MainFrame::RunQueuedFieldChecks() {
+    // Another check's dialog is up: it runs the rest when it is done.
+    if (fieldCheckDepth != 0) return;
+    if (MouseReleaseWait::ButtonDown()) {
+        clickInProgress.Arm();
+        return;
+    }
+    for (const TimeField field : {CycleField, StartField, EndField}) {
         // A command may have settled the field in the meantime.
-        if (!fieldCheckPending[field]) return;
+        if (!fieldCheckPending[field]) continue;
         fieldCheckPending[field] = false;
         CheckField(field);
-    });
+    }
 }
 
 void MainFrame::CheckField(TimeField field) {

@@ -206,9 +206,9 @@ TEST_F(TimeEditTest, InvalidStartOrEndIsRestoredOrEditedInTheField) {
     }
 }
 
-// With real dialogs and real clicks: the click that took the focus from the
-// field still acts, the query comes once, and the focus ends where each
-// answer puts it.
+// With real dialogs and real clicks, quick or held down a while: the click
+// that took the focus from the field still acts, the query comes once, and
+// the focus ends where each answer puts it.
 TEST_F(TimeEditTest, RealClickAwayAsksOnceAndLeavesTheFocusWherePromised) {
     struct Case {
         const char* name;
@@ -216,12 +216,15 @@ TEST_F(TimeEditTest, RealClickAwayAsksOnceAndLeavesTheFocusWherePromised) {
         const char* typed;
         int answer;
         const char* shown;
+        bool held;
     };
     const std::vector<Case> cases{
-        {"cycle change cancelled", true, "20 s", Cancel, "00:00:10"},
-        {"cycle left for editing", true, "zero", Edit, "zero"},
-        {"start left for editing", false, "zero", Edit, "zero"},
-        {"start restored", false, "zero", Restore, "00:00:02"},
+        {"cycle change cancelled", true, "20 s", Cancel, "00:00:10", false},
+        {"cycle change cancelled, held click", true, "20 s", Cancel, "00:00:10", true},
+        {"cycle left for editing", true, "zero", Edit, "zero", false},
+        {"start left for editing", false, "zero", Edit, "zero", false},
+        {"start left for editing, held click", false, "zero", Edit, "zero", true},
+        {"start restored", false, "zero", Restore, "00:00:02", false},
     };
     Open(MakeSequence(0, 10000, {{2000, 8000}}));
     wxButton* output = frame->outputButtons[3];
@@ -236,7 +239,17 @@ TEST_F(TimeEditTest, RealClickAwayAsksOnceAndLeavesTheFocusWherePromised) {
         const bool wasOn = Row(3)->InitialState();
         {
             RealQueryAnswer answer(unexpectedDialogs, c.answer);
-            ClickAt(output, wxPoint(output->GetSize().x / 2 + (clicks++ % 2) * 10, output->GetSize().y / 2));
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(output->ClientToScreen(wxPoint(output->GetSize().x / 2 + (clicks++ % 2) * 10, 5)));
+            PumpFor(std::chrono::milliseconds(100));
+            if (c.held) {
+                mouse.MouseDown();
+                PumpFor(std::chrono::milliseconds(400));
+                EXPECT_EQ(answer.Answered(), 0) << "the query came in the middle of the click";
+                mouse.MouseUp();
+            } else {
+                mouse.MouseClick();
+            }
             ASSERT_TRUE(PumpUntil([&] { return answer.Answered() > 0; })) << "no query appeared";
             PumpFor(std::chrono::milliseconds(300));
             EXPECT_EQ(answer.Answered(), 1);

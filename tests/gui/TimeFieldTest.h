@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <wx/mousestate.h>
 #include <wx/uiaction.h>
 
 #include "FrameDialogs.h"
@@ -120,6 +121,11 @@ public:
         }
         if (closing) return;
         wxUIActionSimulator simulator;
+        // A dialog that came up in the middle of a click: the user lets go first.
+        if (wxGetMouseState().LeftIsDown()) {
+            simulator.MouseUp();
+            return;
+        }
         if (!pointed) {
             const wxRect rect = button->GetScreenRect();
             simulator.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
