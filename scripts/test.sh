@@ -12,7 +12,9 @@ build=build
 options="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
 filter=""
 case "$1" in
-    --asan) build=build-asan; options="$options -DBRIVON_SANITIZE=address" ;;
+    --asan) build=build-asan; options="$options -DBRIVON_SANITIZE=address"
+            # Leaks the toolkit's own libraries keep until exit; ours still fail.
+            export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" ;;
     --tsan) build=build-tsan; options="$options -DBRIVON_SANITIZE=thread -DBRIVON_BUILD_GUI=OFF"; filter="-L threads" ;;
     "") ;;
     *) echo "usage: scripts/test.sh [--asan|--tsan]" >&2; exit 2 ;;
