@@ -21,6 +21,10 @@ public:
     // From now on no posted change runs: the dialog is being destroyed.
     void Close();
 
+    // A text of the worker as the user reads it: looked up in the
+    // translations; the countdown is looked up without its seconds.
+    static wxString ShownText(const std::string& text);
+
     void Post(std::function<void()> change) override;
     void SetStatus(const std::string& text) override;
     void SetProgress(int value) override;

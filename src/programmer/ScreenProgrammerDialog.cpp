@@ -1,6 +1,7 @@
 #include "ScreenProgrammerDialog.h"
 
 #include <wx/font.h>
+#include <wx/translation.h>
 
 #include "ProgrammerTexts.h"
 
@@ -14,13 +15,13 @@ wxBEGIN_EVENT_TABLE(ScreenProgrammerDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, brivon::kProgrammerTitle, wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, wxGetTranslation(brivon::kProgrammerTitle), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog") {
     SetMinSize(wxSize(300, 200));
     mainSizer = new wxBoxSizer(wxVERTICAL);
 
-    statusText = new wxStaticText(this, wxID_ANY, brivon::kReadyStatus, wxDefaultPosition, wxDefaultSize,
-                                  wxALIGN_CENTRE_HORIZONTAL, "staticText");
+    statusText = new wxStaticText(this, wxID_ANY, wxGetTranslation(brivon::kReadyStatus), wxDefaultPosition,
+                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "staticText");
     statusText->SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
     mainSizer->Add(statusText, 0, wxEXPAND, 0);
 
@@ -33,13 +34,13 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     mainSizer->Add(panel, 1, wxEXPAND | wxALL, 5);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    startStopButton = new wxButton(this, kStartStopId, brivon::kStartLabel, wxDefaultPosition, wxDefaultSize, 0,
-                                   wxDefaultValidator, "button");
+    startStopButton = new wxButton(this, kStartStopId, wxGetTranslation(brivon::kStartLabel), wxDefaultPosition,
+                                   wxDefaultSize, 0, wxDefaultValidator, "button");
     buttonRow->Add(startStopButton, 0, wxALL, 5);
     buttonRow->Add(new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "staticText"),
                    1, wxEXPAND, 0);
-    auto* exitButton = new wxButton(this, wxID_OK, brivon::kExitLabel, wxDefaultPosition, wxDefaultSize, 0,
-                                    wxDefaultValidator, "button");
+    auto* exitButton = new wxButton(this, wxID_OK, wxGetTranslation(brivon::kExitLabel), wxDefaultPosition,
+                                    wxDefaultSize, 0, wxDefaultValidator, "button");
     // The stretching spacer keeps Exit at the right edge; a right-align flag
     // has no effect in a horizontal row (and the toolkit asserts on it).
     buttonRow->Add(exitButton, 0, wxALL, 5);
