@@ -1,7 +1,9 @@
 #include <wx/app.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 
 #include "MainFrame.h"
+#include "Translations.h"
 
 // Creates the main window; the program ends when it is gone.
 class App : public wxApp {
@@ -9,7 +11,8 @@ public:
     bool OnInit() override {
         // Settings in the user's configuration folder rather than a dot file in HOME.
         wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-        auto* frame = new MainFrame("Brivon - Sequencer", wxSize(300, 300));
+        SetUpTranslations(BRIVON_LOCALE_FOLDER);
+        auto* frame = new MainFrame(_("Brivon - Sequencer"), wxSize(300, 300));
         frame->Show(true);
         SetTopWindow(frame);
         return true;

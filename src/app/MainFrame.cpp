@@ -8,12 +8,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 
 #include "Resources.h"
 #include "SequencerOutput.h"
 
 namespace {
-constexpr const char* kTitle = "Brivon - Sequencer";
+constexpr const char* kTitle = wxTRANSLATE("Brivon - Sequencer");
 constexpr int kInitialGaugeRange = 63;
 const wxSize kMinimumSize(400, 400);
 const wxSize kPercentFieldSize(60, wxDefaultCoord);
@@ -26,7 +27,7 @@ MainFrame::MainFrame(const wxString& title, const wxSize& size)
       clickInProgress([this] { CallAfter(&MainFrame::RunQueuedFieldChecks); }) {
     LoadSettings();
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT));
-    SetIcon(brivon::resources::ProgramIcon());
+    SetIcons(brivon::resources::ProgramIcons());
 
     topSizer = new wxBoxSizer(wxVERTICAL);
     BuildToolBar();
@@ -49,7 +50,7 @@ MainFrame::MainFrame(const wxString& title, const wxSize& size)
 
     ConnectEvents();
 
-    SetTitle(kTitle);
+    SetTitle(wxGetTranslation(kTitle));
     SetSequenceOpen(false);
 }
 
@@ -63,19 +64,19 @@ void MainFrame::BuildToolBar() {
     toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER, "toolbar");
     toolBar->SetToolBitmapSize(wxSize(16, 16));
-    toolBar->AddTool(ToolNew, "New tool", ToolBitmap(ToolImage::New), wxNullBitmap, wxITEM_NORMAL,
-                     "Create a new sequence", "");
-    toolBar->AddTool(ToolOpen, "Open tool", ToolBitmap(ToolImage::Open), wxNullBitmap, wxITEM_NORMAL,
-                     "Open a sequence", "");
-    toolBar->AddTool(ToolSave, "Save tool", ToolBitmap(ToolImage::Save), wxNullBitmap, wxITEM_NORMAL,
-                     "Save sequence", "");
+    toolBar->AddTool(ToolNew, _("New tool"), ToolBitmap(ToolImage::New), wxNullBitmap, wxITEM_NORMAL,
+                     _("Create a new sequence"), "");
+    toolBar->AddTool(ToolOpen, _("Open tool"), ToolBitmap(ToolImage::Open), wxNullBitmap, wxITEM_NORMAL,
+                     _("Open a sequence"), "");
+    toolBar->AddTool(ToolSave, _("Save tool"), ToolBitmap(ToolImage::Save), wxNullBitmap, wxITEM_NORMAL,
+                     _("Save sequence"), "");
     toolBar->AddSeparator();
-    toolBar->AddTool(ToolAdd, "Add tool", ToolBitmap(ToolImage::Add), wxNullBitmap, wxITEM_CHECK,
-                     "Add an output change", "");
-    toolBar->AddTool(ToolDelete, "Delete tool", ToolBitmap(ToolImage::Delete), wxNullBitmap, wxITEM_NORMAL,
-                     "Delete selected interval", "");
-    toolBar->AddTool(ToolRepeat, "Repeat Sequence", ToolBitmap(ToolImage::Repeat), wxNullBitmap, wxITEM_CHECK,
-                     "Automatically repeat sequence", "");
+    toolBar->AddTool(ToolAdd, _("Add tool"), ToolBitmap(ToolImage::Add), wxNullBitmap, wxITEM_CHECK,
+                     _("Add an output change"), "");
+    toolBar->AddTool(ToolDelete, _("Delete tool"), ToolBitmap(ToolImage::Delete), wxNullBitmap, wxITEM_NORMAL,
+                     _("Delete selected interval"), "");
+    toolBar->AddTool(ToolRepeat, _("Repeat Sequence"), ToolBitmap(ToolImage::Repeat), wxNullBitmap, wxITEM_CHECK,
+                     _("Automatically repeat sequence"), "");
     toolBar->Realize();
     toolBar->EnableTool(ToolDelete, false);
     SetToolBar(toolBar);
@@ -85,14 +86,16 @@ void MainFrame::BuildFieldGrid() {
     auto* fieldGrid = new wxFlexGridSizer(3, 0, 0);
     // The fields report Enter only with wxTE_PROCESS_ENTER on GTK; without it
     // Enter would not reach the handlers that move the focus on.
-    cycleLabel = new wxStaticText(this, wxID_ANY, "Cycle");
+    cycleLabel = new wxStaticText(this, wxID_ANY, _("Cycle"));
     fieldGrid->Add(cycleLabel, 0, wxALIGN_CENTER | wxALL, 5);
     cycleText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     fieldGrid->Add(cycleText, 0, wxALL, 5);
-    percentLabel = new wxStaticText(this, wxID_ANY, "Percent");
+    percentLabel = new wxStaticText(this, wxID_ANY, _("Percent"));
     fieldGrid->Add(percentLabel, 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
 
-    startLabel = new wxStaticText(this, wxID_ANY, "Start");
+    // "Start" and "End" of the selected interval; the programming dialog's
+    // Start button is another word in some languages.
+    startLabel = new wxStaticText(this, wxID_ANY, wxGETTEXT_IN_CONTEXT("time field", "Start"));
     fieldGrid->Add(startLabel, 0, wxALIGN_CENTER | wxALL, 5);
     startText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     startText->Disable();
@@ -101,7 +104,7 @@ void MainFrame::BuildFieldGrid() {
     startPercentText->Disable();
     fieldGrid->Add(startPercentText, 0, wxALL, 5);
 
-    endLabel = new wxStaticText(this, wxID_ANY, "End");
+    endLabel = new wxStaticText(this, wxID_ANY, wxGETTEXT_IN_CONTEXT("time field", "End"));
     fieldGrid->Add(endLabel, 0, wxALIGN_CENTER | wxALL, 5);
     endText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     endText->Disable();
@@ -115,32 +118,32 @@ void MainFrame::BuildFieldGrid() {
 
 void MainFrame::BuildMemoryColumn() {
     auto* memoryColumn = new wxBoxSizer(wxVERTICAL);
-    memoryLabel = new wxStaticText(this, wxID_ANY, "Memory usage");
+    memoryLabel = new wxStaticText(this, wxID_ANY, _("Memory usage"));
     memoryColumn->Add(memoryLabel, 0, wxALIGN_CENTER | wxTOP, 5);
     memoryGauge = new wxGauge(this, wxID_ANY, kInitialGaugeRange, wxDefaultPosition, wxDefaultSize,
                               wxGA_HORIZONTAL | wxGA_SMOOTH);
     memoryColumn->Add(memoryGauge, 0, wxEXPAND | wxALL, 5);
-    programButton = new wxButton(this, wxID_ANY, "Program");
+    programButton = new wxButton(this, wxID_ANY, _("Program"));
     memoryColumn->Add(programButton, 0, wxALIGN_RIGHT | wxALL, 5);
     bottomSizer->Add(memoryColumn, 1, wxEXPAND, 5);
 }
 
 void MainFrame::BuildMenuBar() {
     auto* fileMenu = new wxMenu;
-    newItem = fileMenu->Append(wxID_ANY, "&New");
+    newItem = fileMenu->Append(wxID_ANY, _("&New"));
     fileMenu->AppendSeparator();
-    openItem = fileMenu->Append(wxID_ANY, "&Open");
-    saveItem = fileMenu->Append(wxID_ANY, "&Save");
-    saveAsItem = fileMenu->Append(wxID_ANY, "Save &as");
+    openItem = fileMenu->Append(wxID_ANY, _("&Open"));
+    saveItem = fileMenu->Append(wxID_ANY, _("&Save"));
+    saveAsItem = fileMenu->Append(wxID_ANY, _("Save &as"));
     fileMenu->AppendSeparator();
-    exitItem = fileMenu->Append(wxID_ANY, "E&xit");
+    exitItem = fileMenu->Append(wxID_ANY, _("E&xit"));
 
     auto* helpMenu = new wxMenu;
-    aboutItem = helpMenu->Append(wxID_ANY, "About");
+    aboutItem = helpMenu->Append(wxID_ANY, _("About"));
 
     auto* menuBar = new wxMenuBar;
-    menuBar->Append(fileMenu, "&File");
-    menuBar->Append(helpMenu, "&Help");
+    menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
 }
 

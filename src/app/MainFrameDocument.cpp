@@ -16,27 +16,29 @@
 
 namespace {
 
-constexpr const char* kWildcard = "Brivon sequencer files(*.bvq)|*.bvq|All files(*.*)|*.*";
+// TRANSLATORS: two filters of the file dialogs, each a name and its
+// pattern, separated by "|"; translate the names only.
+constexpr const char* kWildcard = wxTRANSLATE("Brivon sequencer files(*.bvq)|*.bvq|All files(*.*)|*.*");
 constexpr const char* kFileDialogName = "filedlg";
-constexpr const char* kOpenDialogMessage = "Please select file to open";
-constexpr const char* kSaveDialogMessage = "Please select save file name";
+constexpr const char* kOpenDialogMessage = wxTRANSLATE("Please select file to open");
+constexpr const char* kSaveDialogMessage = wxTRANSLATE("Please select save file name");
 
-constexpr const char* kSavePromptTitle = "Brivon - Save Sequence?";
-constexpr const char* kSavePromptMessage = "Would you like to save this sequence?";
-constexpr const char* kSaveErrorTitle = "Brivon - Save error!";
+constexpr const char* kSavePromptTitle = wxTRANSLATE("Brivon - Save Sequence?");
+constexpr const char* kSavePromptMessage = wxTRANSLATE("Would you like to save this sequence?");
+constexpr const char* kSaveErrorTitle = wxTRANSLATE("Brivon - Save error!");
 constexpr const char* kSaveErrorMessage =
-    "An error occured while saving the sequence. Please ensure that a valid save path was selected and that the "
-    "location has write permission and is not full.";
-constexpr const char* kOpenErrorTitle = "Brivon - Open file error";
+    wxTRANSLATE("An error occured while saving the sequence. Please ensure that a valid save path was selected and "
+                "that the location has write permission and is not full.");
+constexpr const char* kOpenErrorTitle = wxTRANSLATE("Brivon - Open file error");
 constexpr const char* kOpenErrorMessage =
-    "Unable to open file. Please ensure that the file selected was a valid Brivon Sequencer file.";
-constexpr const char* kProgramErrorTitle = "Brivon - Program error";
+    wxTRANSLATE("Unable to open file. Please ensure that the file selected was a valid Brivon Sequencer file.");
+constexpr const char* kProgramErrorTitle = wxTRANSLATE("Brivon - Program error");
 constexpr const char* kProgramErrorMessage =
-    "Unable to program. The program exceeds the maximum memory of this device.";
-constexpr const char* kAboutTitle = "Brivon - About";
+    wxTRANSLATE("Unable to program. The program exceeds the maximum memory of this device.");
+constexpr const char* kAboutTitle = wxTRANSLATE("Brivon - About");
 
 int ShowMessage(wxWindow* parent, const char* caption, const char* message, long style) {
-    wxMessageDialog box(parent, message, caption, style);
+    wxMessageDialog box(parent, wxGetTranslation(message), wxGetTranslation(caption), style);
     return box.ShowModal();
 }
 
@@ -67,8 +69,8 @@ int MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
     }
     wxString path = fileName;
     if (chooseFile || path.empty()) {
-        wxFileDialog dialog(this, kSaveDialogMessage, wxEmptyString, wxEmptyString, kWildcard, wxFD_SAVE,
-                            wxDefaultPosition, wxDefaultSize, kFileDialogName);
+        wxFileDialog dialog(this, wxGetTranslation(kSaveDialogMessage), wxEmptyString, wxEmptyString,
+                            wxGetTranslation(kWildcard), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, kFileDialogName);
         NameFileDialog(dialog);
         if (dialog.ShowModal() != wxID_OK) return SaveCancelled;
         path = ChosenPath(dialog);
@@ -107,7 +109,7 @@ bool MainFrame::CloseSequence() {
 
 void MainFrame::OnNew(wxCommandEvent&) {
     if (!SettlePendingEdits() || !CloseSequence()) return;
-    SequencerNewDialog dialog(deviceIndex, this, brivon::kNewSequenceTitle);
+    SequencerNewDialog dialog(deviceIndex, this, wxGetTranslation(brivon::kNewSequenceTitle));
     if (dialog.ShowModal() != wxID_OK) return;
     deviceIndex = dialog.GetDeviceIndex();
     ApplyDevice(deviceIndex);
@@ -120,8 +122,8 @@ void MainFrame::OnNew(wxCommandEvent&) {
 
 void MainFrame::OnOpen(wxCommandEvent&) {
     if (!SettlePendingEdits() || !CloseSequence()) return;
-    wxFileDialog dialog(this, kOpenDialogMessage, wxEmptyString, wxEmptyString, kWildcard, wxFD_OPEN,
-                        wxDefaultPosition, wxDefaultSize, kFileDialogName);
+    wxFileDialog dialog(this, wxGetTranslation(kOpenDialogMessage), wxEmptyString, wxEmptyString,
+                        wxGetTranslation(kWildcard), wxFD_OPEN, wxDefaultPosition, wxDefaultSize, kFileDialogName);
     NameFileDialog(dialog);
     if (dialog.ShowModal() != wxID_OK) return;
     const wxString path = ChosenPath(dialog);
@@ -167,8 +169,10 @@ void MainFrame::OnClose(wxCloseEvent& event) {
 }
 
 void MainFrame::OnAbout(wxCommandEvent&) {
-    AboutDlg about(this, kAboutTitle,
-                   _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.example.com/"));
+    // TRANSLATORS: the About box, four lines; the product number and the web
+    // address stay as they are.
+    const wxString text = _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.example.com/");
+    AboutDlg about(this, wxGetTranslation(kAboutTitle), text);
     about.ShowModal();
 }
 

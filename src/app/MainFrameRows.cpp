@@ -3,14 +3,16 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/translation.h>
 
 #include "DeviceTable.h"
 #include "MainFrame.h"
 #include "SequencerOutput.h"
 
 namespace {
-constexpr const char* kTitle = "Brivon - Sequencer";
-constexpr const char* kModifiedTitle = "Brivon - Sequencer*";
+constexpr const char* kTitle = wxTRANSLATE("Brivon - Sequencer");
+// Appended to the title while the sequence is modified.
+constexpr char kModifiedMark = '*';
 constexpr int kRowBorder = 2;
 // Every column starts from the rows' minimum width, whatever the buttons'
 // natural width, so that the columns share the width equally.
@@ -25,7 +27,9 @@ wxString PercentText(double fraction) { return wxString::Format("%4.2f%%", fract
 }  // namespace
 
 void MainFrame::SetModified(bool modified) {
-    SetTitle(modified ? kModifiedTitle : kTitle);
+    wxString title = wxGetTranslation(kTitle);
+    if (modified) title += kModifiedMark;
+    SetTitle(title);
     toolBar->EnableTool(ToolSave, modified);
 }
 
@@ -73,7 +77,7 @@ void MainFrame::CreateOutputRows(int count, wxFlexGridSizer& grid) {
     SetOutputColumns(grid, count);
     // All buttons first: the grid fills row by row, buttons above timelines.
     for (int i = 0; i < count; ++i) {
-        auto* button = new wxButton(this, i, "OFF", wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
+        auto* button = new wxButton(this, i, _("OFF"), wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
         button->SetBackgroundColour(offColour);
         button->SetForegroundColour(*wxWHITE);
         button->SetMinSize(kOutputButtonMinSize);
@@ -108,7 +112,7 @@ void MainFrame::DestroyOutputRows() {
 void MainFrame::SetOutputInitialState(std::size_t output, bool on) {
     if (output >= outputs.size() || output >= outputButtons.size()) return;
     wxButton* button = outputButtons[output];
-    button->SetLabel(on ? "ON" : "OFF");
+    button->SetLabel(on ? _("ON") : _("OFF"));
     button->SetBackgroundColour(on ? onColour : offColour);
     outputs[output]->SetInitialState(on);
 }

@@ -1,0 +1,160 @@
+// The windows under a catalog: with the small German test catalog installed
+// in a catalog folder, every window shows its texts in German; a language
+// without a catalog keeps them in English.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "DialogExpectations.h"
+
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/translation.h>
+
+#include "DialogTransmissionView.h"
+#include "MainFrame.h"
+#include "ProgrammerTexts.h"
+#include "ScreenProgrammerDialog.h"
+#include "Signal.h"
+#include "Translations.h"
+
+namespace {
+
+// The language the environment names, and the translations set up for it,
+// for the lifetime of the object.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(const char* language) {
+        for (std::size_t i = 0; i < kVariables.size(); ++i) {
+            const char* value = std::getenv(kVariables[i]);
+            saved[i] = value ? std::optional<std::string>(value) : std::nullopt;
+            unsetenv(kVariables[i]);
+        }
+        setenv("LANGUAGE", language, 1);
+        setenv("LANG", language, 1);
+        SetUpTranslations(TEST_CATALOG_FOLDER);
+    }
+    ~ScopedLanguage() {
+        wxTranslations::Set(nullptr);
+        for (std::size_t i = 0; i < kVariables.size(); ++i) {
+            if (saved[i])
+                setenv(kVariables[i], saved[i]->c_str(), 1);
+            else
+                unsetenv(kVariables[i]);
+        }
+    }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+private:
+    static constexpr std::array<const char*, 4> kVariables{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::array<std::optional<std::string>, kVariables.size()> saved;
+};
+
+std::vector<std::string> Labels(const std::vector<wxStaticText*>& texts) {
+    std::vector<std::string> labels;
+    for (const wxStaticText* text : texts) labels.push_back(text->GetLabel().utf8_string());
+    return labels;
+}
+
+std::vector<std::string> Labels(const std::vector<wxButton*>& buttons) {
+    std::vector<std::string> labels;
+    for (const wxButton* button : buttons) labels.push_back(button->GetLabel().utf8_string());
+    return labels;
+}
+
+// What a conflict query showed; it is then closed (Cancel).
+struct ShownQuery {
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+};
+
+class ReadQuery : public wxExpectModalBase<SequencerQueryDialog> {
+public:
+    explicit ReadQuery(ShownQuery& into) : shown(&into) {}
+
+protected:
+    int OnInvoked(SequencerQueryDialog* dialog) const override {
+        shown->title = dialog->GetTitle().utf8_string();
+        const auto texts = Labels(ChildrenOf<wxStaticText>(dialog));
+        shown->message = texts.empty() ? std::string() : texts.front();
+        shown->buttons = Labels(ChildrenOf<wxButton>(dialog));
+        return brivon::QueryResult::Cancel;
+    }
+
+private:
+    ShownQuery* shown;
+};
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+class GermanCatalog : public WxTest {
+protected:
+    ScopedLanguage german{"de"};
+};
+
+TEST_F(GermanCatalog, MainWindowShowsItsTexts) {
+    MainFrame frame(_("Brivon - Sequencer"), wxSize(300, 300));
+    EXPECT_EQ(frame.GetTitle().utf8_string(), "Brivon - Sequenzer");
+    EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0).utf8_string(), "&Datei");
+    EXPECT_EQ(frame.GetMenuBar()->GetMenu(0)->FindItemByPosition(4)->GetItemLabel().utf8_string(), "Speichern &unter");
+    EXPECT_EQ(frame.GetToolBar()->GetToolShortHelp(ToolNew).utf8_string(), "Eine neue Sequenz anlegen");
+    const auto labels = Labels(ChildrenOf<wxStaticText>(&frame));
+    EXPECT_THAT(labels, Contains("Speicherbedarf"));
+    // The time field's label, told apart from the programmer's Start button.
+    EXPECT_THAT(labels, Contains("Beginn"));
+    EXPECT_THAT(Labels(ChildrenOf<wxButton>(&frame)), Contains("Programmieren"));
+
+    frame.ApplyDevice(0);
+    frame.SetSequenceOpen(true);
+    frame.SetModified(true);
+    EXPECT_EQ(frame.GetTitle().utf8_string(), "Brivon - Sequenzer*");
+    const auto buttons = Labels(ChildrenOf<wxButton>(&frame));
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "AUS"), 4);
+    frame.SetModified(false);
+}
+
+TEST_F(GermanCatalog, ConflictQueryShowsItsTexts) {
+    ShownQuery shown;
+    wxTEST_DIALOG(brivon::AskQuery(nullptr, brivon::kLengthenCycleQuery), ReadQuery(shown));
+    EXPECT_EQ(shown.title, "Brivon - Sequenzer");
+    EXPECT_EQ(shown.message, "Auf welche Weise soll der Zyklus verlängert werden?");
+    EXPECT_THAT(shown.buttons, ElementsAre("Anhängen", "Prozentual strecken", "Abbrechen"));
+}
+
+TEST_F(GermanCatalog, ProgrammerShowsItsTexts) {
+    ScreenProgrammerDialog dialog(nullptr);
+    EXPECT_EQ(dialog.GetTitle().utf8_string(), "Brivon - Bildschirmprogrammierer");
+    EXPECT_THAT(Labels(ChildrenOf<wxStaticText>(&dialog)), Contains("Bereit zum Programmieren"));
+    EXPECT_THAT(Labels(ChildrenOf<wxButton>(&dialog)), ElementsAre("Starten", "Schließen"));
+
+    // Every status the transmission shows, as the dialog shows it.
+    const std::vector<std::uint8_t> program{0x56, 0x01};
+    std::vector<std::string> statuses;
+    for (const brivon::SignalStep& step : brivon::BuildSignal(program))
+        if (step.status) statuses.push_back(DialogTransmissionView::ShownText(*step.status).utf8_string());
+    statuses.push_back(DialogTransmissionView::ShownText(brivon::kDoneStatus).utf8_string());
+    EXPECT_THAT(statuses, ElementsAre("Beginn in...3", "Beginn in...2", "Beginn in...1", "Programmierung läuft...",
+                                      "Programmierung...Fertig"));
+}
+
+TEST(Translation, LanguageWithoutCatalogKeepsEnglish) {
+    ScopedSettingsHome settingsHome;
+    ScopedLanguage french("fr");
+    MainFrame frame("Brivon - Sequencer", wxSize(300, 300));
+    EXPECT_EQ(frame.GetTitle(), "Brivon - Sequencer");
+    EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0), "&File");
+    EXPECT_EQ(DialogTransmissionView::ShownText("Starting in...3"), "Starting in...3");
+    EXPECT_EQ(DialogTransmissionView::ShownText(brivon::kDoneStatus), "Programming...Done");
+}
+
+}  // namespace
