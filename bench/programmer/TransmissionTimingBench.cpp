@@ -109,6 +109,17 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
     return result;
 }
 
+// The system's 1-minute load average: on a shared machine the figures mean
+// little without it.
+std::string LoadAverage() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (!file) return "?";
+    char text[32] = {};
+    const bool read = std::fscanf(file, "%31s", text) == 1;
+    std::fclose(file);
+    return read ? text : "?";
+}
+
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -219,8 +230,10 @@ int main(int argc, char** argv) {
     frame->Show();
     int failures = 0;
     const auto run = [&](const char* name) {
+        const std::string loadBefore = LoadAverage();
         const Transmission transmission = Transmit(frame, program, nominalMs);
         Report(name, transmission, program);
+        std::printf("load average before / after    %s / %s\n", loadBefore.c_str(), LoadAverage().c_str());
         failures += transmission.completed ? 0 : 1;
     };
     if (idle) run("idle");
