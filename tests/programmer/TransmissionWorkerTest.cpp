@@ -252,10 +252,13 @@ TEST_P(ExitRequestTest, ReturnsPromptlyWithoutTouchingTheViewAgain) {
     EXPECT_EQ(After(rig.recorder.Snapshot(), "exit"), Events{});
 }
 
+std::string StepName(const ::testing::TestParamInfo<std::tuple<bool, int>>& testInfo) {
+    return (std::get<0>(testInfo.param) ? "Pause" : "Change") + std::to_string(std::get<1>(testInfo.param));
+}
 INSTANTIATE_TEST_SUITE_P(DuringPause, ExitRequestTest,
-                         ::testing::Combine(::testing::Values(true), ::testing::Range(0, kTwoBytesPauses)));
+                         ::testing::Combine(::testing::Values(true), ::testing::Range(0, kTwoBytesPauses)), StepName);
 INSTANTIATE_TEST_SUITE_P(WaitingForTheGuiThread, ExitRequestTest,
-                         ::testing::Combine(::testing::Values(false), ::testing::Range(0, kTwoBytesPosts)));
+                         ::testing::Combine(::testing::Values(false), ::testing::Range(0, kTwoBytesPosts)), StepName);
 
 // Processor time the thread has used so far.
 std::chrono::nanoseconds CpuTime(std::thread::native_handle_type thread) {
