@@ -243,7 +243,7 @@ std::optional<Program> CompileFromSteps(const std::vector<RawStep>& steps, bool 
 {
     std::array<ChangeList, 8> lists;
     for (std::size_t bit = 0; bit < lists.size(); ++bit)
-        lists[bit].SetInitialState((steps[0].outputStates >> bit & 1u) != 0);
+        lists[bit].SetInitialState((static_cast<unsigned>(steps[0].outputStates) >> bit & 1u) != 0);
     std::array<const ChangeList*, 8> outputs{};
     for (std::size_t bit = 0; bit < lists.size(); ++bit)
         outputs[bit] = &lists[bit];

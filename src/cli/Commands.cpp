@@ -117,8 +117,9 @@ std::string OutputsOnText(std::uint8_t states)
 {
     std::string text;
     for (unsigned bit = 0; bit < 8; ++bit) {
-        if (states & (1u << bit))
-            text += (text.empty() ? "" : " ") + std::to_string(bit);
+        if ((states & (1u << bit)) == 0) continue;
+        if (!text.empty()) text += ' ';
+        text += std::to_string(bit);
     }
     return text.empty() ? "none" : text;
 }

@@ -25,6 +25,19 @@ protected:
         return value;
     }
 
+    static void WaitForStableGeometry(wxWindow& window) {
+        wxRect last = window.GetScreenRect();
+        auto stableSince = std::chrono::steady_clock::now();
+        PumpUntil([&] {
+            const wxRect now = window.GetScreenRect();
+            if (now != last) {
+                last = now;
+                stableSince = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - stableSince > std::chrono::milliseconds(150);
+        });
+    }
+
     // Starts the window, records what it shows, and closes it as the user would.
     struct Seen {
         wxPoint position;
@@ -35,6 +48,9 @@ protected:
         auto* frame = new MainFrameProbe;
         frame->Show();
         PumpUntil([&] { return frame->IsShownOnScreen(); });
+        // On a busy machine GTK reports the final geometry a little after the
+        // window appears: wait until it has stopped changing.
+        WaitForStableGeometry(*frame);
         const Seen seen{frame->GetPosition(), frame->GetSize(), frame->GetDeviceIndex()};
         frame->Close();
         PumpFor(std::chrono::milliseconds(20));
