@@ -1,34 +1,38 @@
 #!/bin/sh
 # Installs what is missing, builds and runs every test; exits non-zero on any
 # failure. Window tests run on a virtual X server when there is no display.
-#   --asan   build and run everything with AddressSanitizer + UBSan (build-asan/)
-#   --tsan   build and run the programmer worker tests with ThreadSanitizer (build-tsan/)
+#   (no option)  every test (build/), then the transmission worker's tests
+#                under ThreadSanitizer (build-tsan/)
+#   --asan       every test with AddressSanitizer + UBSan (build-asan/)
+#   --tsan       only the worker's tests under ThreadSanitizer
 set -e
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 brivon_install_deps
 
-build=build
-options="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
-filter=""
+# run_suite BUILD_DIR "CMAKE OPTIONS" "CTEST OPTIONS"
+run_suite() {
+    cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo $2 >/dev/null
+    cmake --build "$1" -j"$(nproc)"
+    if [ -n "$DISPLAY" ]; then
+        ctest --test-dir "$1" --output-on-failure -j"$(nproc)" --timeout 300 $3
+    else
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            ctest --test-dir "$1" --output-on-failure -j"$(nproc)" --timeout 300 $3
+    fi
+}
+
+tsan_suite() {
+    run_suite build-tsan "-DBRIVON_SANITIZE=thread -DBRIVON_BUILD_GUI=OFF" "-L threads"
+}
+
 case "$1" in
-    --asan) build=build-asan; options="$options -DBRIVON_SANITIZE=address"
-            # Leaks the toolkit's own libraries keep until exit; ours still fail.
-            export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" ;;
-    --tsan) build=build-tsan; options="$options -DBRIVON_SANITIZE=thread -DBRIVON_BUILD_GUI=OFF"; filter="-L threads" ;;
-    "") ;;
+    --asan)
+        # Leaks the toolkit's own libraries keep until exit; ours still fail.
+        export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+        run_suite build-asan "-DBRIVON_SANITIZE=address" "" ;;
+    --tsan) tsan_suite ;;
+    "") run_suite build "" ""
+        tsan_suite ;;
     *) echo "usage: scripts/test.sh [--asan|--tsan]" >&2; exit 2 ;;
 esac
-
-cmake -S . -B "$build" $options >/dev/null
-cmake --build "$build" -j"$(nproc)"
-
-run_ctest() {
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 $filter
-}
-if [ -z "$DISPLAY" ]; then
-    export BRIVON_CTEST_BUILD="$build" BRIVON_CTEST_FILTER="$filter"
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
-        'ctest --test-dir "$BRIVON_CTEST_BUILD" --output-on-failure -j"$(nproc)" --timeout 300 $BRIVON_CTEST_FILTER'
-fi
-run_ctest
