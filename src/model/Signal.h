@@ -9,10 +9,11 @@
 namespace brivon {
 
 // One step of an optical transmission, as the programming worker plays it:
-// before the pause it sets the status, the progress gauge and flips the panel
-// (in that order, each only when given); then it pauses until endsAtMs after
-// Start; after the pause it makes the byte's closing flip and, on the last
-// byte, ends the transmission.
+// before the pause it flips the panel and sets the status and the progress
+// gauge (each only when given; the flip first, in one change on the GUI
+// thread, so that no other repaint delays it); then it pauses until endsAtMs
+// after Start; after the pause it makes the byte's closing flip and, on the
+// last byte, ends the transmission.
 struct SignalStep {
     int counter = 0;                     // -3..-1 countdown, 0 gap, 1 start pulse, 2..9 data bits
     std::size_t byteIndex = 0;           // byte being sent (0 during the countdown)

@@ -6,16 +6,7 @@ namespace {
 
 using namespace brivon;
 
-class EditMessagesTest : public WxTest {
-protected:
-    void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "Brivon - Sequencer", wxPoint(50, 50), wxSize(500, 400));
-        frame->Show();
-    }
-    void TearDown() override { delete frame; }
-
-    wxFrame* frame = nullptr;
-};
+using EditMessagesTest = ParentFrameTest;
 
 TEST_F(EditMessagesTest, AskQueryShowsTheQueryAndReturnsTheAnswer) {
     const std::pair<EditQuery, int> asked[] = {

@@ -10,18 +10,11 @@ namespace {
 using brivon::kNewCycleError;
 using brivon::kNewSequenceTitle;
 
-class SequencerNewDialogTest : public WxTest {
+class SequencerNewDialogTest : public ParentFrameTest {
 protected:
-    void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "Brivon - Sequencer", wxPoint(50, 50), wxSize(500, 400));
-        frame->Show();
-    }
-    void TearDown() override { delete frame; }
-
     static wxChoice* DeviceChoice(const wxDialog& dialog) { return ChildrenOf<wxChoice>(&dialog).at(0); }
     static wxTextCtrl* CycleField(const wxDialog& dialog) { return ChildrenOf<wxTextCtrl>(&dialog).at(0); }
 
-    wxFrame* frame = nullptr;
 };
 
 TEST_F(SequencerNewDialogTest, OffersTheDeviceModelsAndAZeroCycle) {

@@ -23,16 +23,7 @@ const ModeCase kModes[] = {
     {-1, {{1, "Restore"}, {2, "Edit"}}},
 };
 
-class SequencerQueryDialogTest : public WxTest {
-protected:
-    void SetUp() override {
-        frame = new wxFrame(nullptr, wxID_ANY, "Brivon - Sequencer", wxPoint(50, 50), wxSize(500, 400));
-        frame->Show();
-    }
-    void TearDown() override { delete frame; }
-
-    wxFrame* frame = nullptr;
-};
+using SequencerQueryDialogTest = ParentFrameTest;
 
 TEST_F(SequencerQueryDialogTest, ShowsTheMessageAboveTheButtonsOfItsMode) {
     for (const auto& expected : kModes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleFile.h"
 #include "SequenceFile.h"
 #include "TempFolder.h"
 
@@ -30,22 +31,6 @@ std::string ShellQuoted(const std::string& text)
 
 const std::string kUsageLine = "usage: brivon-seq COMMAND ARGUMENTS\n";
 
-// The 14-line example of the file format: repeat off, cycle 60 s.
-const std::string kExampleText =
-    "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n"
-    "\t<norepeat/>\r\n"
-    "\t<output num=\"0\" state=\"0\">\r\n"
-    "\t\t<insert time=\"10000\"/>\r\n"
-    "\t\t<insert time=\"20000\"/>\r\n"
-    "\t</output>\r\n"
-    "\t<output num=\"1\" state=\"1\">\r\n"
-    "\t\t<insert time=\"20000\"/>\r\n"
-    "\t</output>\r\n"
-    "\t<output num=\"2\" state=\"0\">\r\n"
-    "\t</output>\r\n"
-    "\t<output num=\"3\" state=\"0\">\r\n"
-    "\t</output>\r\n"
-    "</BrivonSequencer>";
 
 const std::string kExampleProgram = "56 13 04 00 00 00 0A 02 00 00 0A 03 00 00 28 00 00 00 00 00 45 9D";
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DeviceTable.h"
+#include "ExampleFile.h"
 #include "SequenceFile.h"
 #include "TempFolder.h"
 
@@ -70,21 +71,6 @@ Sequence ExampleSequence()
     return sequence;
 }
 
-const std::string kExampleText =
-    "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n"
-    "\t<norepeat/>\r\n"
-    "\t<output num=\"0\" state=\"0\">\r\n"
-    "\t\t<insert time=\"10000\"/>\r\n"
-    "\t\t<insert time=\"20000\"/>\r\n"
-    "\t</output>\r\n"
-    "\t<output num=\"1\" state=\"1\">\r\n"
-    "\t\t<insert time=\"20000\"/>\r\n"
-    "\t</output>\r\n"
-    "\t<output num=\"2\" state=\"0\">\r\n"
-    "\t</output>\r\n"
-    "\t<output num=\"3\" state=\"0\">\r\n"
-    "\t</output>\r\n"
-    "</BrivonSequencer>";
 
 TEST(SequenceWriter, WritesTheExactBytes)
 {

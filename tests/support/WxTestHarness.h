@@ -62,5 +62,17 @@ protected:
     GTestModalHook unexpectedDialogs;
 };
 
+// A shown frame to parent the dialogs under test.
+class ParentFrameTest : public WxTest {
+protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "Brivon - Sequencer", wxPoint(50, 50), wxSize(500, 400));
+        frame->Show();
+    }
+    void TearDown() override { delete frame; }
+
+    wxFrame* frame = nullptr;
+};
+
 // Simulated mouse click at a point in client coordinates of window.
 void ClickAt(wxWindow* window, const wxPoint& clientPoint);
