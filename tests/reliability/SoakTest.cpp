@@ -37,7 +37,7 @@ protected:
 };
 
 // The programming dialog opened, started and stopped at random moments and
-// closed by Exit or the close box, 40 times: every worker ends with its dialog.
+// closed by Exit or the close box, 50 times: every worker ends with its dialog.
 TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
     Open(MakeSequence(1, 60000, {{10000, 20000}, {20000}, {5000, 6000, 7000}}, {1}));
     const brivon::Program program = brivon::CompileProgram(frame->CurrentSequence());
@@ -50,7 +50,7 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
     PumpFor(milliseconds(50));
     const auto threadsBefore = ThreadCount();
 
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ScreenProgrammerDialog dialog(frame);
         dialog.SetProgram(program);
