@@ -10,6 +10,7 @@
 
 #include "DeviceTable.h"
 #include "ExampleFile.h"
+#include "ModelTestSupport.h"
 #include "SequenceFile.h"
 #include "TempFolder.h"
 
@@ -59,22 +60,11 @@ ReadResult ReadText(const std::string& text)
     return ReadSequence(in);
 }
 
-// The sequence that the file format's own example describes.
-Sequence ExampleSequence()
-{
-    Sequence sequence = Sequence::ForDevice(0, TimeValue(60000));
-    sequence.repeat = false;
-    sequence.outputs[0].AddChange(TimeValue(10000));
-    sequence.outputs[0].AddChange(TimeValue(20000));
-    sequence.outputs[1].SetInitialState(true);
-    sequence.outputs[1].AddChange(TimeValue(20000));
-    return sequence;
-}
 
 
 TEST(SequenceWriter, WritesTheExactBytes)
 {
-    EXPECT_EQ(WriteSequenceText(ExampleSequence()), kExampleText);
+    EXPECT_EQ(WriteSequenceText(WorkedExample(false)), kExampleText);
 
     Sequence repeating = Sequence::ForDevice(1, TimeValue(86400000));
     repeating.outputs[4].SetInitialState(true);
@@ -273,12 +263,12 @@ TEST(SequenceFile, SavesAndOpensAFileWithAUtf8Name)
     TempFolder folder;
     const std::filesystem::path path = folder / "Zeitplan für Tor 2.bvq";
     std::string error;
-    ASSERT_TRUE(SaveSequenceFile(path, ExampleSequence(), error)) << error;
+    ASSERT_TRUE(SaveSequenceFile(path, WorkedExample(false), error)) << error;
     EXPECT_EQ(ReadBytes(path), kExampleText);
 
     const ReadResult result = ReadSequenceFile(path);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.sequence, ExampleSequence());
+    EXPECT_EQ(result.sequence, WorkedExample(false));
 }
 
 TEST(SequenceFile, ReportsAFileThatCannotBeOpened)

@@ -19,18 +19,6 @@ class ProgramTest : public ::testing::Test {
 protected:
     ScopedTimeStep secondSteps{1000};
 
-    // Four outputs on a 60 s cycle: output 0 starts OFF and changes at 10 s
-    // and 20 s, output 1 starts ON and changes at 20 s.
-    static Sequence WorkedExample(bool repeat) {
-        Sequence sequence = Sequence::ForDevice(0, Seconds(60));
-        sequence.repeat = repeat;
-        sequence.outputs[0].AddChange(Seconds(10));
-        sequence.outputs[0].AddChange(Seconds(20));
-        sequence.outputs[1].SetInitialState(true);
-        sequence.outputs[1].AddChange(Seconds(20));
-        return sequence;
-    }
-
     // Output 0 changing at 1 s, 2 s, ... n s on a cycle long enough for them.
     static Sequence WithChangeTimes(std::uint32_t n, bool repeat) {
         Sequence sequence = Sequence::ForDevice(0, Seconds(n + 1));
