@@ -51,20 +51,71 @@ std::string RandomSuffix()
     return suffix;
 }
 
-// Creates a new hidden file next to the target. Mode 0666 lets the umask
-// decide the permissions, as for any newly created file.
-int CreateTemporaryFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary)
+// Gives create a fresh hidden name next to the target, trying others while
+// the name is taken. Returns what create returns, -1 with errno on failure;
+// temporary holds the name only when create succeeded with it.
+template <typename Create>
+int WithFreshName(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary,
+                  Create create)
 {
     constexpr std::size_t kLongestBase = 200;  // keeps the name within NAME_MAX
     const std::string base = name.size() <= kLongestBase ? name : std::string("brivon-save");
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder / ("." + base + "." + RandomSuffix());
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        const int result = create(temporary);
+        if (result >= 0)
+            return result;
+        if (errno != EEXIST)
+            break;
     }
-    errno = EEXIST;
+    const int failure = errno;
+    temporary.clear();
+    errno = failure;
     return -1;
+}
+
+// Creates a new hidden file next to the target. Mode 0666 lets the umask
+// decide the permissions, as for any newly created file.
+int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary)
+{
+    return WithFreshName(folder, name, temporary, [](const std::filesystem::path& candidate) {
+        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
+}
+
+std::string OpenFilePath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Creates a file without a name in folder, so that a save killed half-way
+// leaves nothing behind. Returns -1 with errno on failure; unsupported tells
+// that the file system cannot do it, or that /proc, through which the file
+// gets its name at the end, is missing, and a named file must do instead.
+int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return -1;
+    }
+    struct stat info {};
+    unsupported = ::stat(OpenFilePath(fd).c_str(), &info) != 0;
+    if (unsupported) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Links the nameless file open as fd into folder under a fresh hidden name.
+// linkat cannot replace the target, hence the detour through that name.
+bool NameFile(int fd, const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary)
+{
+    const std::string source = OpenFilePath(fd);
+    return WithFreshName(folder, name, temporary, [&source](const std::filesystem::path& candidate) {
+               return ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+           }) == 0;
 }
 
 // Returns 0 or the errno of the failed write.
@@ -139,8 +190,13 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     }
 
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string name = target.filename().native();
+    // Empty as long as the file being written has no name.
     std::filesystem::path temporary;
-    int fd = CreateTemporaryFile(folder, target.filename().native(), temporary);
+    bool unsupported = false;
+    int fd = CreateNamelessFile(folder, unsupported);
+    if (fd < 0 && unsupported)
+        fd = CreateNamedFile(folder, name, temporary);
     if (fd < 0) {
         error = Reason("cannot create file", errno);
         return false;
@@ -148,7 +204,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     auto abandon = [&](std::string_view what, int errorNumber) {
         if (fd >= 0)
             ::close(fd);
-        ::unlink(temporary.c_str());
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
         error = Reason(what, errorNumber);
         return false;
     };
@@ -167,6 +224,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
         return abandon("cannot write file", failure);
     if (const int failure = SyncFile(fd))
         return abandon("cannot write file", failure);
+    if (temporary.empty() && !NameFile(fd, folder, name, temporary))
+        return abandon("cannot create file", errno);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0)

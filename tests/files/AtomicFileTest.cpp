@@ -1,17 +1,52 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "AtomicFile.h"
 #include "TempFolder.h"
 
 namespace brivon {
 namespace {
+
+// Everything a file descriptor yields until its end.
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(count));
+    return text;
+}
+
+// Saves with the file size limited to a kilobyte, so the write fails half-way.
+bool WriteAtMostAKilobyte(const std::filesystem::path& path, std::string& error)
+{
+    // The limit also binds root; with SIGXFSZ ignored the write reports EFBIG.
+    rlimit saved{};
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) {
+        error = "cannot read the file size limit";
+        return false;
+    }
+    const rlimit small{1024, saved.rlim_max};
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = WriteFileAtomically(path, std::string(64 * 1024, 'x'), error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    return written;
+}
 
 mode_t PermissionBits(const std::filesystem::path& path)
 {
@@ -66,6 +101,96 @@ TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink)
     EXPECT_EQ(FolderEntries(folder / "links"), std::set<std::string>{"link.bvq"});
 }
 
+TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone)
+{
+    const std::string oldContents = "old contents";
+    const std::string newContents(32 * 1024 * 1024, 'n');
+
+    // Spreads the kills over the time a whole save takes on this machine.
+    std::chrono::steady_clock::duration wholeSave{};
+    {
+        TempFolder folder;
+        const auto started = std::chrono::steady_clock::now();
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(folder / "measure.bvq", newContents, error)) << error;
+        wholeSave = std::chrono::steady_clock::now() - started;
+    }
+
+    for (int eighths = 0; eighths <= 8; ++eighths) {
+        SCOPED_TRACE(std::to_string(eighths) + "/8 of a save");
+        TempFolder folder;
+        const auto target = folder / "sequence.bvq";
+        WriteBytes(target, oldContents);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            std::string ignored;
+            if (::write(ready[1], "s", 1) == 1)
+                WriteFileAtomically(target, newContents, ignored);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char startSignal = 0;
+        EXPECT_EQ(::read(ready[0], &startSignal, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(wholeSave * eighths / 8);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
+        const std::string left = ReadBytes(target);
+        EXPECT_TRUE(left == oldContents || left == newContents) << left.size() << " bytes";
+    }
+}
+
+// Without /proc a nameless file cannot be given a name; the save then writes
+// a named temporary file, with the same guarantees. The child hides /proc in
+// a mount namespace of its own and reports what its saves returned.
+TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile)
+{
+    TempFolder folder;
+    const auto target = folder / "sequence.bvq";
+    WriteBytes(target, "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        std::string message;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+            message = std::string("skip: cannot hide /proc: ") + std::strerror(errno);
+        } else {
+            std::string error;
+            message = WriteFileAtomically(target, "new", error) ? "saved" : error;
+            WriteAtMostAKilobyte(target, error);
+            message += "; " + error;
+        }
+        const bool reported = ::write(report[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        ::_exit(reported ? 0 : 1);
+    }
+    ::close(report[1]);
+    const std::string message = ReadAll(report[0]);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (message.starts_with("skip: "))
+        GTEST_SKIP() << message.substr(6);
+
+    EXPECT_EQ(message, "saved; cannot write file: File too large");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(PermissionBits(target), 0604u);
+    EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
+}
+
 // Each failure leaves the folder exactly as it was: the old file intact and
 // no temporary file behind.
 class AtomicFileFailure : public testing::Test {
@@ -115,19 +240,8 @@ TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile)
 
 TEST_F(AtomicFileFailure, AWriteFailingHalfWayKeepsTheOldFile)
 {
-    // The file size limit stops the write after its first kilobyte, also for
-    // root; with SIGXFSZ ignored the write reports EFBIG instead.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const rlimit small{1024, saved.rlim_max};
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const bool written = WriteFileAtomically(keep, std::string(64 * 1024, 'x'), error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(WriteAtMostAKilobyte(keep, error));
     EXPECT_EQ(error, "cannot write file: File too large");
     ExpectUntouched();
 }
