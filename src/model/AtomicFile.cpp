@@ -18,6 +18,21 @@ std::string Reason(std::string_view what, int errorNumber)
     return std::string(what) + ": " + std::strerror(errorNumber);
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// In a world-writable sticky folder such as /tmp anybody may plant a link;
+// as the kernel does for an ordinary open (protected symlinks), only links
+// of the saving user or of the folder's owner are followed there, so that
+// nobody can redirect a save to another file the user may write.
+bool MayFollowLink(const struct stat& link, const struct stat& folder)
+{
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links to the file they name, so that saving through a
 // link replaces its target and the link stays a link. A missing or
 // unreachable path is left for the steps that create the file to report.
@@ -28,6 +43,15 @@ bool ResolveLinks(std::filesystem::path& path, std::string& error)
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return true;
+        struct stat folder {};
+        if (::stat(FolderOf(path).c_str(), &folder) != 0) {
+            error = Reason("cannot follow link", errno);
+            return false;
+        }
+        if (!MayFollowLink(info, folder)) {
+            error = "cannot follow link: owned by another user in a shared folder";
+            return false;
+        }
         std::error_code failure;
         const std::filesystem::path target = std::filesystem::read_symlink(path, failure);
         if (failure) {
@@ -189,7 +213,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
         }
     }
 
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path folder = FolderOf(target);
     const std::string name = target.filename().native();
     // Empty as long as the file being written has no name.
     std::filesystem::path temporary;

@@ -9,9 +9,10 @@ namespace brivon {
 // Replaces path by contents without ever destroying the previous file: writes
 // a file without a name in the same folder, flushes it to disk, gives it a
 // hidden name and renames it over the target. Where the file system cannot
-// create nameless files, a hidden temporary file is written instead. On
-// failure the old file is unchanged, no temporary file is left, error says
-// why and the result is false.
+// create nameless files, a hidden temporary file is written instead. A
+// symbolic link is followed and stays a link, unless another user planted it
+// in a shared folder such as /tmp. On failure the old file is unchanged, no
+// temporary file is left, error says why and the result is false.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error);
 
 }  // namespace brivon

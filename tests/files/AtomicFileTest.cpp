@@ -101,6 +101,48 @@ TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink)
     EXPECT_EQ(FolderEntries(folder / "links"), std::set<std::string>{"link.bvq"});
 }
 
+// In a shared folder (world-writable and sticky, like /tmp) a link another
+// user planted is not followed, as the kernel would refuse it for an
+// ordinary open; a link of the saving user or of the folder's owner is.
+TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner)
+{
+    constexpr uid_t kOtherUser = 65534;
+    const uid_t me = ::geteuid();
+    const struct {
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {01777, me, kOtherUser, false},
+        {01777, me, me, true},
+        {01777, kOtherUser, kOtherUser, true},
+        {00777, me, kOtherUser, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.folderMode << std::dec << " folder of " << c.folderOwner
+                                        << ", link of " << c.linkOwner);
+        TempFolder folder;
+        const auto shared = folder / "shared";
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        const auto victim = folder / "victim.bvq";
+        WriteBytes(victim, "old");
+        const auto link = shared / "link.bvq";
+        std::filesystem::create_symlink("../victim.bvq", link);
+        if (::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)) != 0)
+            GTEST_SKIP() << "cannot give a link to another user: " << std::strerror(errno);
+
+        std::string error;
+        EXPECT_EQ(WriteFileAtomically(link, "new", error), c.followed);
+        EXPECT_EQ(error, c.followed ? "" : "cannot follow link: owned by another user in a shared folder");
+        EXPECT_EQ(ReadBytes(victim), c.followed ? "new" : "old");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"link.bvq"});
+    }
+}
+
 TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone)
 {
     const std::string oldContents = "old contents";
