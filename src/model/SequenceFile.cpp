@@ -370,15 +370,30 @@ ReadResult ReadSequence(std::istream& in)
     return ReadSequenceLines(reader);
 }
 
-ReadResult ReadSequenceFile(const std::filesystem::path& path)
+ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accepted)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool regularOnly = accepted == SourceKind::RegularFile;
+    // Without O_NONBLOCK, opening a pipe would wait for a writer before the
+    // file type could be looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (fd < 0)
         return Failure(0, std::string("cannot open file: ") + std::strerror(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    auto refuse = [fd](std::string_view reason) {
         ::close(fd);
-        return Failure(0, std::string("cannot open file: ") + std::strerror(EISDIR));
+        return Failure(0, "cannot open file: " + std::string(reason));
+    };
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    if (regularOnly) {
+        if (!known)
+            return refuse(std::strerror(errno));
+        if (!S_ISREG(info.st_mode))
+            return refuse("not a regular file");
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            return refuse(std::strerror(errno));
+    } else if (known && S_ISDIR(info.st_mode)) {
+        return refuse(std::strerror(EISDIR));
     }
     LineReader reader([fd](char* buffer, std::size_t size) -> std::ptrdiff_t {
         for (;;) {

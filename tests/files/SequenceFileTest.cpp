@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -271,23 +277,81 @@ TEST(SequenceFile, SavesAndOpensAFileWithAUtf8Name)
     EXPECT_EQ(result.sequence, WorkedExample(false));
 }
 
+// Long enough for any machine; only a read that blocks ever takes it.
+constexpr std::chrono::seconds kHangDeadline{20};
+
+// Reads path on another thread, so that a read that blocks fails the test
+// instead of hanging it; opening the pipe for writing then lets it go.
+ReadResult ReadUnlessItBlocks(const std::filesystem::path& path, SourceKind accepted)
+{
+    auto reading = std::async(std::launch::async, [&] { return ReadSequenceFile(path, accepted); });
+    if (reading.wait_for(kHangDeadline) != std::future_status::ready) {
+        ADD_FAILURE() << "reading " << path << " blocks";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return reading.get();
+}
+
 TEST(SequenceFile, ReportsAFileThatCannotBeOpened)
 {
     TempFolder folder;
+    const auto pipe = folder / "pipe.bvq";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::filesystem::path path;
+        SourceKind accepted;
         std::string error;
     } cases[] = {
-        {folder / "missing.bvq", "cannot open file: No such file or directory"},
-        {folder.Path(), "cannot open file: Is a directory"},
+        {folder / "missing.bvq", SourceKind::AnyFile, "cannot open file: No such file or directory"},
+        {folder.Path(), SourceKind::AnyFile, "cannot open file: Is a directory"},
+        {folder / "missing.bvq", SourceKind::RegularFile, "cannot open file: No such file or directory"},
+        {folder.Path(), SourceKind::RegularFile, "cannot open file: not a regular file"},
+        {pipe, SourceKind::RegularFile, "cannot open file: not a regular file"},
+        {"/dev/null", SourceKind::RegularFile, "cannot open file: not a regular file"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const ReadResult result = ReadSequenceFile(c.path);
+        SCOPED_TRACE(testing::Message() << c.path << (c.accepted == SourceKind::RegularFile ? " regular" : " any"));
+        const ReadResult result = ReadUnlessItBlocks(c.path, c.accepted);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.errorLine, 0);
         EXPECT_EQ(result.error, c.error);
     }
+}
+
+TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked)
+{
+    TempFolder folder;
+    const auto file = folder / "example.bvq";
+    WriteBytes(file, kExampleText);
+    const ReadResult regular = ReadSequenceFile(file, SourceKind::RegularFile);
+    ASSERT_TRUE(regular.ok) << regular.error;
+    EXPECT_EQ(regular.sequence, WorkedExample(false));
+
+    // As the tool reads `brivon-seq check <(generate)`.
+    const auto pipe = folder / "pipe.bvq";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto writing = std::async(std::launch::async, [&pipe] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, kExampleText.data(), kExampleText.size()) ==
+                             static_cast<ssize_t>(kExampleText.size());
+        ::close(fd);
+        return written;
+    });
+    const ReadResult piped = ReadUnlessItBlocks(pipe, SourceKind::AnyFile);
+    if (writing.wait_for(kHangDeadline) != std::future_status::ready) {
+        // The reader never opened the pipe: a reader of our own lets the writer finish.
+        ADD_FAILURE() << "the pipe was never read";
+        const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writing.wait();
+        ::close(fd);
+    }
+    EXPECT_TRUE(writing.get());
+    ASSERT_TRUE(piped.ok) << piped.error;
+    EXPECT_EQ(piped.sequence, WorkedExample(false));
 }
 
 }  // namespace
