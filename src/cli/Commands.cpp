@@ -155,7 +155,7 @@ int CheckCommand(const std::vector<std::string>& args, const Streams& io)
     const std::optional<DeviceInfo> device = FindDevice(sequence->deviceIndex);
     const std::size_t memory = device ? static_cast<std::size_t>(device->programMemory) : 0;
     const std::size_t length = CompileProgram(*sequence).size();
-    const bool fits = length < memory;
+    const bool fits = ProgramFits(length, sequence->deviceIndex);
 
     io.out << "model: " << DeviceModelText(sequence->deviceIndex) << '\n'
            << "outputs: " << sequence->outputs.size() << '\n'

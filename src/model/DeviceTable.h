@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,7 @@ std::optional<DeviceInfo> FindDevice(int index);
 std::string DeviceModelText(int index);
 // Exact whole-string comparison with the model texts.
 std::optional<int> DeviceIndexFromModelText(std::string_view modelText);
+// Whether a program of programLength bytes can be sent to the device: its memory holds at most programMemory - 1 bytes.
+bool ProgramFits(std::size_t programLength, int deviceIndex);
 
 }  // namespace brivon

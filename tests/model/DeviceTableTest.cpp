@@ -32,5 +32,17 @@ TEST(DeviceTableTest, OutsideTheTableThereIsNoDevice) {
         EXPECT_FALSE(DeviceIndexFromModelText(text)) << '"' << text << '"';
 }
 
+TEST(DeviceTableTest, AProgramFitsWhenItLeavesOneByteOfMemoryFree) {
+    struct Row {
+        std::size_t length;
+        int index;
+        bool fits;
+    };
+    for (const Row row : {Row{126, 0, true}, Row{127, 0, true}, Row{128, 0, false}, Row{127, 2, true},
+                          Row{128, 2, false}, Row{10, -1, false}, Row{10, kDeviceCount, false}}) {
+        EXPECT_EQ(ProgramFits(row.length, row.index), row.fits) << row.length << " bytes, device " << row.index;
+    }
+}
+
 }  // namespace
 }  // namespace brivon
