@@ -31,7 +31,7 @@ constexpr std::string_view kUsage =
     "  --help            show this text\n"
     "\n"
     "exit status: 0 done, 1 invalid or unreadable input, 2 wrong usage,\n"
-    "3 (check) the program does not fit the device memory\n";
+    "3 (check, signal) the program does not fit the device memory\n";
 
 constexpr std::string_view kProgramName = "brivon-seq";
 
@@ -49,6 +49,13 @@ std::optional<Sequence> LoadFile(const std::string& path, const Streams& io)
         return std::nullopt;
     }
     return std::move(result.sequence);
+}
+
+// Program memory of the device in bytes; 0 outside the table.
+std::size_t DeviceMemory(int deviceIndex)
+{
+    const std::optional<DeviceInfo> device = FindDevice(deviceIndex);
+    return device ? static_cast<std::size_t>(device->programMemory) : 0;
 }
 
 char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
@@ -152,8 +159,7 @@ int CheckCommand(const std::vector<std::string>& args, const Streams& io)
     const auto sequence = LoadFile(args[0], io);
     if (!sequence)
         return kExitFailure;
-    const std::optional<DeviceInfo> device = FindDevice(sequence->deviceIndex);
-    const std::size_t memory = device ? static_cast<std::size_t>(device->programMemory) : 0;
+    const std::size_t memory = DeviceMemory(sequence->deviceIndex);
     const std::size_t length = CompileProgram(*sequence).size();
     const bool fits = ProgramFits(length, sequence->deviceIndex);
 
@@ -191,6 +197,13 @@ int SignalCommand(const std::vector<std::string>& args, const Streams& io)
     if (!sequence)
         return kExitFailure;
     const Program program = CompileProgram(*sequence);
+    // The editor never sends such a program; its signal would also take
+    // over a hundred times the file's size in memory.
+    if (!ProgramFits(program.size(), sequence->deviceIndex)) {
+        io.err << kProgramName << ": " << args[0] << ": program of " << program.size()
+               << " bytes does not fit the device memory of " << DeviceMemory(sequence->deviceIndex) << " bytes\n";
+        return kExitDoesNotFit;
+    }
     const std::vector<SignalStep> steps = BuildSignal(program);
     for (std::uint32_t instant : FlipInstants(steps))
         io.out << instant << '\n';

@@ -9,7 +9,7 @@ namespace brivon::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;     // unreadable or invalid input
 inline constexpr int kExitUsage = 2;       // wrong command line
-inline constexpr int kExitDoesNotFit = 3;  // check: valid file, program too long
+inline constexpr int kExitDoesNotFit = 3;  // check, signal: valid file, program too long
 
 // Runs one command line of the tool (without the program name) and returns
 // its exit status. Results go to out, messages and usage errors to err.

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -194,6 +195,28 @@ TEST_F(Cli, SignalPrintsEveryFlipInstant)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, expected);
     EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(Cli, SignalRefusesAProgramThatDoesNotFitAsCheckDoes)
+{
+    const std::string path = (folder / "long.bvq").string();
+    const struct {
+        int changes;
+        int status;
+        std::size_t flips;
+        std::string err;
+    } limits[] = {
+        {29, 0, 126 * 10, ""},
+        {30, 3, 0, "brivon-seq: " + path + ": program of 130 bytes does not fit the device memory of 128 bytes\n"},
+    };
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.changes);
+        WriteBytes(path, ChangesEverySecond(limit.changes));
+        const Outcome outcome = Run({"signal", path});
+        EXPECT_EQ(outcome.status, limit.status);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(outcome.out.begin(), outcome.out.end(), '\n')), limit.flips);
+        EXPECT_EQ(outcome.err, limit.err);
+    }
 }
 
 TEST_F(Cli, DecodeShowsWhatTheDeviceDoes)
