@@ -1,9 +1,10 @@
 #include "Program.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
-#include <map>
 #include <numeric>
+#include <utility>
 
 namespace brivon {
 
@@ -39,16 +40,30 @@ std::string Hex(std::uint32_t value) {
 }  // namespace
 
 Program CompileProgram(std::span<const ChangeList* const> outputs, std::uint32_t cycleMs, bool repeat) {
-    // Change time -> the outputs that toggle then. Changes of several
-    // outputs at one millisecond share one step.
-    std::map<std::uint32_t, std::uint8_t> toggles;
+    // (change time, the outputs that toggle then), by time. Changes of
+    // several outputs at one millisecond share one step. A sorted vector
+    // takes 8 bytes a change where a map took a tree node, which counts for
+    // files of a million changes.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> toggles;
+    std::size_t changeCount = 0;
+    for (const ChangeList* output : outputs) changeCount += output->Changes().size();
+    toggles.reserve(changeCount);
     std::uint8_t states = 0;
     std::uint8_t bit = 0x01;
     for (const ChangeList* output : outputs) {
-        for (const TimeValue& change : output->Changes()) toggles[change.ms] |= bit;
+        for (const TimeValue& change : output->Changes()) toggles.emplace_back(change.ms, bit);
         if (output->InitialState()) states |= bit;
         bit = static_cast<std::uint8_t>(bit << 1);
     }
+    std::sort(toggles.begin(), toggles.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < toggles.size(); ++i) {
+        if (kept > 0 && toggles[kept - 1].first == toggles[i].first)
+            toggles[kept - 1].second |= toggles[i].second;
+        else
+            toggles[kept++] = toggles[i];
+    }
+    toggles.resize(kept);
 
     const auto changeTimes = static_cast<std::uint32_t>(toggles.size());
     Program program{kProgramStartMark, 0x00, Low8(changeTimes + (repeat ? 1u : 2u)), 0x00};
