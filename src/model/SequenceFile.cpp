@@ -48,7 +48,18 @@ void AppendLine(std::string& text, std::string_view line)
 
 std::string WriteSequenceText(const Sequence& sequence)
 {
+    // Room for the whole text at once: growing the text of a million changes
+    // step by step would hold the old and the new buffer together each time.
+    // A change line is at most the insert format with its %u as 10 digits;
+    // every other line (header, norepeat, two per output, closing) is within
+    // the longest line.
+    constexpr std::size_t kLongestChangeLine = kLineEnd.size() + kInsertFormat.size() - 2 + 10;
+    std::size_t changes = 0;
+    for (const ChangeList& output : sequence.outputs)
+        changes += output.Changes().size();
+    const std::size_t otherLines = 3 + 2 * sequence.outputs.size();
     std::string text;
+    text.reserve(changes * kLongestChangeLine + otherLines * (kMaxLineLength + kLineEnd.size()));
     AppendLine(text, "<BrivonSequencer version=\"100\" device=\"" + DeviceModelText(sequence.deviceIndex) +
                          "\" cycle=\"" + std::to_string(sequence.cycle.ms) + "\">");
     if (!sequence.repeat)
