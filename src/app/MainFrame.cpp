@@ -1,6 +1,9 @@
 #include "MainFrame.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -18,6 +21,14 @@ constexpr const char* kTitle = wxTRANSLATE("Brivon - Sequencer");
 constexpr int kInitialGaugeRange = 63;
 const wxSize kMinimumSize(400, 400);
 const wxSize kPercentFieldSize(60, wxDefaultCoord);
+constexpr const char* kWidestPercent = "100.00%";
+
+// At least as wide as given, and wide enough for the widest percentage in
+// the field's own font (GTK's entries take more room than 60 pixels).
+void FitPercentField(wxTextCtrl& field) {
+    const wxSize needed = field.GetSizeFromTextSize(field.GetTextExtent(kWidestPercent));
+    field.SetInitialSize(wxSize(std::max(kPercentFieldSize.x, needed.x), wxDefaultCoord));
+}
 }  // namespace
 
 MainFrame::MainFrame(const wxString& title, const wxSize& size)
@@ -101,6 +112,7 @@ void MainFrame::BuildFieldGrid() {
     startText->Disable();
     fieldGrid->Add(startText, 0, wxALL, 5);
     startPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
+    FitPercentField(*startPercentText);
     startPercentText->Disable();
     fieldGrid->Add(startPercentText, 0, wxALL, 5);
 
@@ -110,6 +122,7 @@ void MainFrame::BuildFieldGrid() {
     endText->Disable();
     fieldGrid->Add(endText, 0, wxALL, 5);
     endPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
+    FitPercentField(*endPercentText);
     endPercentText->Disable();
     fieldGrid->Add(endPercentText, 0, wxALL, 5);
 
@@ -192,6 +205,23 @@ void MainFrame::DisconnectEvents() {
 void MainFrame::OnSize(wxSizeEvent&) {
     Layout();
     for (SequencerOutput* row : outputs) row->Refresh();
+}
+
+void MainFrame::GrowToFitSequence() {
+    // The fitting size is already limited to the display's work area.
+    const wxSize fitting = topSizer->ComputeFittingWindowSize(this);
+    const wxSize size = GetSize();
+    const wxSize grown(std::max(size.x, fitting.x), std::max(size.y, fitting.y));
+    if (grown == size) return;
+    wxRect window(GetPosition(), grown);
+    // A window that grew past the display's edge moves back onto it.
+    const int display = wxDisplay::GetFromWindow(this);
+    if (display != wxNOT_FOUND) {
+        const wxRect workArea = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+        window.x = std::max(workArea.x, std::min(window.x, workArea.GetRight() + 1 - window.width));
+        window.y = std::max(workArea.y, std::min(window.y, workArea.GetBottom() + 1 - window.height));
+    }
+    SetSize(window);
 }
 
 void MainFrame::ShowSequenceBody(bool shown) {

@@ -207,4 +207,9 @@ private:
     bool CloseSequence();
     // The save error box for a failed result; whether the result was SaveDone.
     bool ReportSaveResult(int result);
+    // Asks before a save replaces another existing file than the sequence's own.
+    bool ConfirmReplace(const wxString& path);
+    // Grows the window, within the display, until every control of the
+    // shown sequence gets its minimum size.
+    void GrowToFitSequence();
 };

@@ -3,11 +3,11 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/gauge.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
 #include "AboutDlg.h"
+#include "DeviceTable.h"
 #include "EditMessages.h"
 #include "MainFrame.h"
 #include "ScreenProgrammerDialog.h"
@@ -19,12 +19,17 @@ namespace {
 // TRANSLATORS: two filters of the file dialogs, each a name and its
 // pattern, separated by "|"; translate the names only.
 constexpr const char* kWildcard = wxTRANSLATE("Brivon sequencer files(*.bvq)|*.bvq|All files(*.*)|*.*");
+constexpr int kSequenceFilterIndex = 0;
+constexpr const char* kSequenceExtension = "bvq";
 constexpr const char* kFileDialogName = "filedlg";
 constexpr const char* kOpenDialogMessage = wxTRANSLATE("Please select file to open");
 constexpr const char* kSaveDialogMessage = wxTRANSLATE("Please select save file name");
 
 constexpr const char* kSavePromptTitle = wxTRANSLATE("Brivon - Save Sequence?");
 constexpr const char* kSavePromptMessage = wxTRANSLATE("Would you like to save this sequence?");
+constexpr const char* kReplaceTitle = wxTRANSLATE("Brivon - Replace file?");
+// TRANSLATORS: %s is the name of the file.
+constexpr const char* kReplaceMessage = wxTRANSLATE("A file named \"%s\" already exists. Do you want to replace it?");
 constexpr const char* kSaveErrorTitle = wxTRANSLATE("Brivon - Save error!");
 constexpr const char* kSaveErrorMessage =
     wxTRANSLATE("An error occured while saving the sequence. Please ensure that a valid save path was selected and "
@@ -53,10 +58,24 @@ std::filesystem::path FileSystemPath(const wxString& path) {
 // GTK's file dialog takes no window name of its own choosing.
 void NameFileDialog(wxFileDialog& dialog) { dialog.SetName(kFileDialogName); }
 
-// GTK reports the chosen folder and name reliably as soon as the dialog has
-// closed; the full path it reports can lag behind.
-wxString ChosenPath(const wxFileDialog& dialog) {
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+// The dialog's path is the file the user chose, also a whole path typed into
+// the name field or a file picked from the Recent list; the folder the
+// dialog showed has nothing to do with those.
+//
+// A name typed without an extension while the sequence filter is selected
+// is meant as a sequence file; wxGTK returns it as typed.
+wxString ChosenSavePath(const wxFileDialog& dialog) {
+    wxFileName path(dialog.GetPath());
+    if (dialog.GetFilterIndex() == kSequenceFilterIndex && !path.HasExt()) path.SetExt(kSequenceExtension);
+    return path.GetFullPath();
+}
+
+// Whether the two names lead to one file (also through a link, or written
+// differently); false when either does not exist.
+bool SameFile(const wxString& first, const wxString& second) {
+    if (first.empty() || second.empty()) return false;
+    std::error_code failure;
+    return std::filesystem::equivalent(FileSystemPath(first), FileSystemPath(second), failure);
 }
 
 }  // namespace
@@ -67,19 +86,28 @@ int MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
         if (answer == wxID_NO) return SaveDone;
         if (answer != wxID_YES) return SaveCancelled;
     }
-    wxString path = fileName;
-    if (chooseFile || path.empty()) {
+    if (chooseFile || fileName.empty()) {
         wxFileDialog dialog(this, wxGetTranslation(kSaveDialogMessage), wxEmptyString, wxEmptyString,
                             wxGetTranslation(kWildcard), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, kFileDialogName);
         NameFileDialog(dialog);
         if (dialog.ShowModal() != wxID_OK) return SaveCancelled;
-        path = ChosenPath(dialog);
+        const wxString path = ChosenSavePath(dialog);
+        if (!ConfirmReplace(path)) return SaveCancelled;
+        // The chosen file is the sequence's file from now on, also when the
+        // write fails: Save then tries it again rather than quietly writing
+        // the file the user chose not to overwrite.
+        fileName = path;
     }
-    if (!SaveSequenceFile(path)) return SaveFailed;
-    // The sequence belongs to a file once it is in it: after a failed write
-    // Save still aims at the file it was last written to or read from.
-    fileName = path;
-    return SaveDone;
+    return SaveSequenceFile(fileName) ? SaveDone : SaveFailed;
+}
+
+// The file dialog itself does not ask: the extension may be added after it
+// closed. Writing over the sequence's own file needs no question.
+bool MainFrame::ConfirmReplace(const wxString& path) {
+    if (!wxFileName::FileExists(path) || SameFile(path, fileName)) return true;
+    const wxString message = wxString::Format(wxGetTranslation(kReplaceMessage), wxFileName(path).GetFullName());
+    wxMessageDialog question(this, message, wxGetTranslation(kReplaceTitle), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    return question.ShowModal() == wxID_YES;
 }
 
 bool MainFrame::SaveSequenceFile(const wxString& path) {
@@ -89,7 +117,9 @@ bool MainFrame::SaveSequenceFile(const wxString& path) {
 }
 
 bool MainFrame::LoadSequenceFile(const wxString& path) {
-    const brivon::ReadResult read = brivon::ReadSequenceFile(FileSystemPath(path));
+    // Regular files only: opening a pipe that nothing writes to would block
+    // the window for good.
+    const brivon::ReadResult read = brivon::ReadSequenceFile(FileSystemPath(path), brivon::SourceKind::RegularFile);
     if (!read.ok) return false;
     ShowSequence(read.sequence);
     return true;
@@ -126,7 +156,7 @@ void MainFrame::OnOpen(wxCommandEvent&) {
                         wxGetTranslation(kWildcard), wxFD_OPEN, wxDefaultPosition, wxDefaultSize, kFileDialogName);
     NameFileDialog(dialog);
     if (dialog.ShowModal() != wxID_OK) return;
-    const wxString path = ChosenPath(dialog);
+    const wxString path = dialog.GetPath();
     // A file that cannot be read leaves nothing behind: the window stays
     // without a sequence.
     if (!LoadSequenceFile(path)) {
@@ -179,7 +209,7 @@ void MainFrame::OnAbout(wxCommandEvent&) {
 void MainFrame::OnProgram(wxCommandEvent&) {
     if (!SettlePendingEdits()) return;
     const brivon::Program program = CompileProgram();
-    if (static_cast<int>(program.size()) >= memoryGauge->GetRange()) {
+    if (!brivon::ProgramFits(program.size(), deviceIndex)) {
         ShowMessage(this, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR);
         return;
     }

@@ -39,12 +39,16 @@ bool MainFrame::IsRepeatOn() const { return toolBar->GetToolState(ToolRepeat); }
 
 void MainFrame::SetSequenceOpen(bool open) {
     sequenceOpen = open;
+    // New rows, and no rows, are in select mode: the Add tool shows that.
+    toolBar->ToggleTool(ToolAdd, false);
     if (open) {
         toolBar->EnableTool(ToolAdd, true);
         toolBar->EnableTool(ToolRepeat, true);
         toolBar->ToggleTool(ToolRepeat, true);
         ShowSequenceBody(true);
         SelectOutput(nullptr);
+        Layout();
+        GrowToFitSequence();
     } else {
         toolBar->EnableTool(ToolAdd, false);
         toolBar->EnableTool(ToolDelete, false);

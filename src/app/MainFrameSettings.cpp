@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <wx/config.h>
@@ -40,11 +41,23 @@ std::unique_ptr<wxConfig> OpenSettings() {
     return config;
 }
 
-// A window stored on a monitor that has since gone would open out of reach.
-bool OnSomeDisplay(const wxRect& window) {
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        if (wxDisplay(i).GetGeometry().Intersects(window)) return true;
-    return false;
+// The work area of the display that shows most of window; the primary
+// display's when none shows any of it (a monitor since removed): the window
+// then opens at its default position there.
+wxRect WorkAreaFor(const wxRect& window, bool& onSomeDisplay) {
+    long largestOverlap = 0;
+    wxRect workArea = wxDisplay().GetClientArea();
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxDisplay display(i);
+        const wxRect overlap = display.GetGeometry().Intersect(window);
+        const long area = static_cast<long>(overlap.width) * overlap.height;
+        if (area > largestOverlap) {
+            largestOverlap = area;
+            workArea = display.GetClientArea();
+        }
+    }
+    onSomeDisplay = largestOverlap > 0;
+    return workArea;
 }
 }  // namespace
 
@@ -55,11 +68,19 @@ void MainFrame::LoadSettings() {
         long width = 0, height = 0, x = 0, y = 0;
         if (config->Read("Width", &width) && config->Read("Height", &height) && config->Read("PosX", &x) &&
             config->Read("PosY", &y)) {
-            const wxRect stored(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
-                                static_cast<int>(height));
-            // Wholly off every display: the stored size at the position the
-            // window was given when created. Partly visible: as stored.
-            if (OnSomeDisplay(stored))
+            bool onSomeDisplay = false;
+            const wxRect workArea = WorkAreaFor(
+                wxRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)),
+                onSomeDisplay);
+            // A size stored on a larger monitor would put the close box and
+            // the fields out of reach: no larger than the display. A size
+            // that fits stays as stored.
+            const wxRect stored(static_cast<int>(x), static_cast<int>(y),
+                                static_cast<int>(std::min<long>(width, workArea.width)),
+                                static_cast<int>(std::min<long>(height, workArea.height)));
+            // Wholly off every display: at the position the window was given
+            // when created. Partly visible: as stored.
+            if (onSomeDisplay)
                 SetSize(stored, wxSIZE_AUTO);
             else
                 SetSize(wxDefaultCoord, wxDefaultCoord, stored.width, stored.height, wxSIZE_AUTO);

@@ -223,8 +223,11 @@ void SequencerOutput::AddChangeAt(int y) {
         refusal.ShowModal();
         return;
     }
-    AddChange(t);
-    if (host) host->ChangeAdded();
     hoverVisible = false;
+    list.AddChange(t);
+    // The row is on the screen before the host updates the other controls:
+    // painting at once after that would show them as they were before the
+    // change (GTK lays out a changed gauge only at its next frame).
     Redraw();
+    if (host) host->ChangeAdded();
 }

@@ -140,15 +140,72 @@ TEST_F(DocumentTest, FailedSaveKeepsTheSequenceModifiedAndTheOldFileIntact) {
     const std::string original = ReadBytes(file);
     OpenFile(file);
     frame->ClickTool(ToolRepeat);
-    for (const fs::path& target : {file / "inside.bvq", folder}) {
+    fs::create_directory(folder / "archive.bvq");
+    for (const fs::path& target : {file / "inside.bvq", folder / "archive.bvq"}) {
         SCOPED_TRACE(target.string());
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(target), ExpectSaveError());
+        // The chosen file is the sequence's file now: Save tries it again
+        // and never quietly writes the file the user chose not to overwrite.
+        EXPECT_EQ(frame->GetFileName(), ToWxPath(target));
+        wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+        EXPECT_TRUE(frame->IsModified());
+        EXPECT_EQ(ReadBytes(file), original);
     }
-    // The sequence still belongs to its file: Save as tried other names.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// The dialog does not ask before replacing a file (the program may add the
+// extension after it closed): the program does, unless the file is the
+// sequence's own.
+TEST_F(DocumentTest, SaveAsAsksBeforeReplacingAnotherFile) {
+    const fs::path file = WriteSequence("sample.bvq", sample);
+    const fs::path other = folder / "other.bvq";
+    std::ofstream(other) << "someone else's file";
+    OpenFile(file);
+    frame->ClickTool(ToolRepeat);
+
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(other),
+                  ExpectReplaceQuestion("other.bvq", wxID_NO));
+    EXPECT_EQ(ReadBytes(other), "someone else's file");
     EXPECT_EQ(frame->GetFileName(), ToWxPath(file));
     EXPECT_TRUE(frame->IsModified());
-    EXPECT_EQ(ReadBytes(file), original);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    // Typed without its extension: the question names the file written.
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "other"),
+                  ExpectReplaceQuestion("other.bvq", wxID_YES));
+    EXPECT_EQ(ReadBytes(other), brivon::WriteSequenceText(frame->CurrentSequence()));
+    EXPECT_EQ(frame->GetFileName(), ToWxPath(other));
+    EXPECT_FALSE(frame->IsModified());
+
+    // The sequence's own file, also through a link: no question.
+    fs::create_symlink(other, folder / "link.bvq");
+    for (const fs::path& own : {other, folder / "link.bvq"}) {
+        frame->ClickTool(ToolRepeat);
+        wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(own));
+        EXPECT_FALSE(frame->IsModified());
+    }
+    EXPECT_EQ(ReadBytes(other), brivon::WriteSequenceText(frame->CurrentSequence()));
+}
+
+// A name typed without an extension gets the sequence filter's; any other
+// name, or the "All files" filter, stays as typed.
+TEST_F(DocumentTest, SaveAsAddsTheExtensionOnlyToAPlainNameWithTheSequenceFilter) {
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* written;
+    };
+    for (const Case& c : {Case{"plain", 0, "plain.bvq"}, Case{"plain", 1, "plain"},
+                          Case{"notes.txt", 0, "notes.txt"}, Case{"two.dots.bvq", 0, "two.dots.bvq"}}) {
+        SCOPED_TRACE(std::string(c.typed) + " with filter " + std::to_string(c.filter));
+        Open(sample);
+        wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem),
+                      ExpectFileDialog::Save(folder / c.typed).WithFilter(c.filter));
+        EXPECT_EQ(frame->GetFileName(), ToWxPath(folder / c.written));
+        EXPECT_EQ(ReadBytes(folder / c.written), brivon::WriteSequenceText(sample));
+        fs::remove(folder / c.written);
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
@@ -207,13 +264,15 @@ TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
 }
 
 TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
+    const fs::path folderAsTarget = folder / "archive.bvq";
+    fs::create_directory(folderAsTarget);
     wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(0, "30 s"));
     wxTEST_DIALOG(PressCloseBox(frame); PumpFor(std::chrono::milliseconds(50)), ExpectSavePrompt(wxID_YES),
-                  ExpectFileDialog::Save(folder / "missing folder" / "new.bvq"), ExpectSaveError());
+                  ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(frame->IsBeingDeleted());
     EXPECT_TRUE(frame->IsModified());
-    EXPECT_TRUE(frame->GetFileName().empty());
+    EXPECT_EQ(frame->GetFileName(), ToWxPath(folderAsTarget));
 }
 
 // Tool bar tools take no focus: no focus loss checks the typed cycle before

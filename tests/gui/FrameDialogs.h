@@ -2,6 +2,9 @@
 
 // Expectations for the dialogs of the main window's commands.
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -28,6 +31,13 @@ public:
     static ExpectFileDialog CancelSave() { return {wxFD_SAVE, wxString(), wxID_CANCEL}; }
     static ExpectFileDialog CancelOpen() { return {wxFD_OPEN, wxString(), wxID_CANCEL}; }
 
+    // The user also selects filter index of the dialog's filters.
+    ExpectFileDialog WithFilter(int index) const {
+        ExpectFileDialog e(*this);
+        e.filter = index;
+        return e;
+    }
+
 protected:
     ExpectFileDialog(long expectedStyle, const wxString& chosenPath, int answerId)
         : style(expectedStyle), path(chosenPath), answer(answerId) {}
@@ -40,7 +50,8 @@ protected:
         EXPECT_EQ(dialog->GetName(), "filedlg");
         EXPECT_EQ(dialog->GetFilename(), "") << "the dialog preselects no file";
         EXPECT_NE(dynamic_cast<MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
-        if (answer == wxID_OK) dialog->SetPath(path);
+        dialog->SetFilterIndex(filter);
+        if (answer == wxID_OK) Choose(*dialog);
         return answer;
     }
 
@@ -49,14 +60,41 @@ protected:
     }
 
 private:
+    // Chooses path as the user does: in the save dialog typed as a whole path
+    // into the name field, in the open dialog picked in its folder. GTK takes
+    // it in once it has read the folder; GetPath() then returns it. A file
+    // that does not exist cannot be picked: the open dialog then returns no
+    // path; nor can a folder that does not exist be typed. wx lets no path into the name field, so GTK's own call does it
+    // (looked up at run time: the GTK headers are not installed).
+    void Choose(wxFileDialog& dialog) const {
+        if (style == wxFD_SAVE) {
+            using SetCurrentName = void (*)(void*, const char*);
+            const auto setCurrentName =
+                reinterpret_cast<SetCurrentName>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_set_current_name"));
+            ASSERT_NE(setCurrentName, nullptr);
+            setCurrentName(dialog.GetHandle(), path.utf8_str());
+        } else {
+            dialog.SetPath(path);
+        }
+        const bool taken = PumpUntil([&] { return dialog.GetPath() == path; }, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(taken || style == wxFD_OPEN) << "the save dialog cannot take " << path.utf8_string();
+    }
+
     long style;
     wxString path;
     int answer;
+    int filter = 0;
 };
 
 inline ExpectMessageBox ExpectSavePrompt(int answer) {
     return ExpectMessageBox("Brivon - Save Sequence?", "Would you like to save this sequence?", wxYES_NO | wxCANCEL,
                             answer);
+}
+
+inline ExpectMessageBox ExpectReplaceQuestion(const wxString& fileName, int answer) {
+    return ExpectMessageBox("Brivon - Replace file?",
+                            "A file named \"" + fileName + "\" already exists. Do you want to replace it?",
+                            wxYES_NO | wxICON_WARNING, answer);
 }
 
 inline ExpectMessageBox ExpectSaveError() {

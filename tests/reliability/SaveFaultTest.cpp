@@ -83,9 +83,12 @@ protected:
         ASSERT_TRUE(frame->IsModified());
     }
 
-    void ExpectNothingSaved(const fs::path& file, const std::set<std::string>& listingBefore) {
+    // fileName: where Save writes next; after a failed Save as, the file the
+    // user chose, so that Save never quietly writes the old file instead.
+    void ExpectNothingSaved(const fs::path& file, const std::set<std::string>& listingBefore,
+                            const fs::path& fileName) {
         EXPECT_TRUE(frame->IsModified());
-        EXPECT_EQ(frame->GetFileName(), ToWxPath(file));
+        EXPECT_EQ(frame->GetFileName(), ToWxPath(fileName));
         EXPECT_EQ(ReadBytes(file), original);
         EXPECT_EQ(Listing(file.parent_path()), listingBefore) << "no temporary file is left";
     }
@@ -98,13 +101,32 @@ protected:
 TEST_F(SaveFaultTest, SaveAsIntoAPlaceThatCannotHoldAFile) {
     const fs::path file = folder / "sample.bvq";
     OpenModified(file);
+    fs::create_directory(folder / "archive.bvq");
     const std::set<std::string> before = Listing(folder);
-    for (const fs::path& target : {folder / "missing folder" / "new.bvq", folder, file / "inside.bvq"}) {
+    for (const fs::path& target : {folder / "archive.bvq", file / "inside.bvq"}) {
         SCOPED_TRACE(target.string());
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(target), ExpectSaveError());
-        ExpectNothingSaved(file, before);
-        EXPECT_FALSE(fs::exists(folder / "missing folder"));
+        ExpectNothingSaved(file, before, target);
+        // Save tries the chosen file again.
+        wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+        ExpectNothingSaved(file, before, target);
     }
+}
+
+// The folder of the sequence's file went away after it was saved there.
+TEST_F(SaveFaultTest, SaveIntoAFolderThatIsGone) {
+    const fs::path file = folder / "sample.bvq";
+    OpenModified(file);
+    const fs::path gone = folder / "gone" / "new.bvq";
+    fs::create_directory(gone.parent_path());
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(gone));
+    ASSERT_FALSE(frame->IsModified());
+    fs::remove_all(gone.parent_path());
+    frame->ClickTool(ToolRepeat);
+    const std::set<std::string> before = Listing(folder);
+    wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+    ExpectNothingSaved(file, before, gone);
+    EXPECT_FALSE(fs::exists(gone.parent_path()));
 }
 
 TEST_F(SaveFaultTest, SaveOnAFullFileSystem) {
@@ -120,10 +142,10 @@ TEST_F(SaveFaultTest, SaveOnAFullFileSystem) {
     }
     const std::set<std::string> before = Listing(file.parent_path());
     wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
-    ExpectNothingSaved(file, before);
+    ExpectNothingSaved(file, before, file);
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "small" / "copy.bvq"),
                   ExpectSaveError());
-    ExpectNothingSaved(file, before);
+    ExpectNothingSaved(file, before, folder / "small" / "copy.bvq");
 }
 
 TEST_F(SaveFaultTest, SaveOnAReadOnlyFileSystem) {
@@ -134,7 +156,7 @@ TEST_F(SaveFaultTest, SaveOnAReadOnlyFileSystem) {
     if (!tmpfs.RemountReadOnly()) GTEST_SKIP() << "cannot remount the tmpfs read-only: " << std::strerror(errno);
     const std::set<std::string> before = Listing(file.parent_path());
     wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
-    ExpectNothingSaved(file, before);
+    ExpectNothingSaved(file, before, file);
 }
 
 }  // namespace
