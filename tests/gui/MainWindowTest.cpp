@@ -6,7 +6,9 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include "DialogExpectations.h"
 #include "MainFrameProbe.h"
+#include "ScreenCapture.h"
 #include "TimeValue.h"
 
 namespace {
@@ -251,6 +253,79 @@ TEST_F(MainWindowTest, EnterMovesTheFocusOn) {
         ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
         keyboard.Char(WXK_RETURN);
         EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == c.focusTo; }));
+    }
+}
+
+// In the default 400 x 400 window five rows would be squeezed below their
+// minimum and the End field pushed to the bottom edge: the window grows until
+// every control gets its minimum size, and stays free to grow further.
+TEST_F(MainWindowTest, ShowingASequenceGrowsTheWindowToFitIt) {
+    frame->SetSize(wxSize(400, 400));
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(400, 400); }));
+    Open(MakeSequence(1, 60000, {}));
+    ASSERT_TRUE(PumpUntil([&] { return Row(4)->GetSize().y >= SequencerOutput::kMinHeight; }))
+        << "rows of " << Row(4)->GetSize().y << " pixels";
+    for (std::size_t i = 0; i < frame->GetOutputs().size(); ++i) {
+        EXPECT_GE(Row(i)->GetSize().x, SequencerOutput::kMinWidth) << "row " << i;
+        EXPECT_GE(Row(i)->GetSize().y, SequencerOutput::kMinHeight) << "row " << i;
+    }
+    const wxRect client(frame->GetClientSize());
+    for (const wxWindow* control : std::initializer_list<const wxWindow*>{
+             frame->endText, frame->endPercentText, frame->programButton, frame->memoryGauge})
+        EXPECT_TRUE(client.Contains(control->GetRect().Inflate(5))) << "with its border inside the window";
+
+    const wxSize larger = frame->GetSize() + wxSize(120, 90);
+    frame->SetSize(larger);
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetSize() == larger; }));
+}
+
+// New and Open build rows in select mode: the Add tool must not stay pressed.
+TEST_F(MainWindowTest, AddToolShowsSelectModeAfterNewAndOpen) {
+    const auto sequence = MakeSequence(0, 60000, {{10000}});
+    Open(sequence);
+    frame->ClickTool(ToolAdd);
+    ASSERT_TRUE(frame->toolBar->GetToolState(ToolAdd));
+    wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(1, "1 min"));
+    EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd)) << "after New";
+    EXPECT_EQ(Row(0)->GetEditMode(), SequencerOutput::SelectMode);
+
+    frame->ClickTool(ToolAdd);
+    Open(sequence);
+    EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd)) << "after Open";
+    EXPECT_EQ(Row(0)->GetEditMode(), SequencerOutput::SelectMode);
+}
+
+// The columns of a field on the screen that hold text, darker than the
+// field's light background and border: first and last, or -1 without text.
+std::pair<int, int> TextColumns(wxTextCtrl* field, const wxString& text) {
+    field->ChangeValue(text);
+    PumpFor(std::chrono::milliseconds(100));  // two frames: the text is on the screen
+    const ScreenArea shown = Capture(field->GetScreenRect());
+    int first = -1, last = -1;
+    for (int x = 0; x < shown.width; ++x)
+        for (int y = 0; y < shown.height; ++y) {
+            const std::uint32_t pixel = shown.pixels[static_cast<std::size_t>(y * shown.width + x)];
+            const std::uint32_t brightness = ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3;
+            if (brightness >= 170) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+// At 60 pixels GTK's entries cut "100.00%" to "100.0": on the screen the
+// "%" adds its whole width to "100.00", and room remains after it.
+TEST_F(MainWindowTest, PercentFieldsShowTheWholeWidestValue) {
+    Open(MakeSequence(0, 60000, {{45000}}));
+    Row(0)->SetSelectedInterval(1);
+    frame->SelectOutput(Row(0));
+    for (wxTextCtrl* field : {frame->startPercentText, frame->endPercentText}) {
+        const auto [digitsFirst, digitsLast] = TextColumns(field, "100.00");
+        const auto [first, last] = TextColumns(field, "100.00%");
+        ASSERT_GE(digitsFirst, 0) << "no text on the screen";
+        EXPECT_EQ(first, digitsFirst);
+        EXPECT_GE(last - digitsLast, field->GetTextExtent("%").x - 3) << "the whole \"%\" shows";
+        EXPECT_LT(last, field->GetSize().x - 3) << "room after the text";
     }
 }
 

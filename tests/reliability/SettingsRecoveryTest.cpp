@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <wx/display.h>
+
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
 
@@ -37,6 +39,7 @@ TEST_F(SettingsRecoveryTest, StartsWithinReachAndNewWorks) {
     Start();
     const wxPoint defaultPosition = frame->GetPosition();
     const wxSize defaultSize = frame->GetSize();
+    const wxRect display = wxDisplay().GetClientArea();
 
     struct Case {
         const char* name;
@@ -55,6 +58,11 @@ TEST_F(SettingsRecoveryTest, StartsWithinReachAndNewWorks) {
          "[Sequencer]\nWidth=640\nHeight=480\nPosX=20000\nPosY=20000\nDeviceID=1\n", {}, wxSize(640, 480), 1},
         {"wholly off to the top left",
          "[Sequencer]\nWidth=640\nHeight=480\nPosX=-5000\nPosY=-5000\nDeviceID=1\n", {}, wxSize(640, 480), 1},
+        {"larger than the display", "[Sequencer]\nWidth=100000\nHeight=100000\nPosX=0\nPosY=0\nDeviceID=1\n",
+         wxPoint(0, 0), display.GetSize(), 1},
+        {"larger than the display, on a monitor since removed",
+         "[Sequencer]\nWidth=5000\nHeight=700\nPosX=20000\nPosY=0\nDeviceID=1\n", {},
+         wxSize(display.width, 700), 1},
         {"partly off the display",
          "[Sequencer]\nWidth=640\nHeight=480\nPosX=-100\nPosY=-50\nDeviceID=1\n", wxPoint(-100, -50),
          wxSize(640, 480), 1},
