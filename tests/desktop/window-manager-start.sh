@@ -1,0 +1,163 @@
+#!/bin/sh
+# The program as a user runs it, under a window manager (openbox, on an X
+# display of the test's own), driven with real key presses:
+#   1. a first start without settings: New creates a sequence, Program opens
+#      the programming dialog, Escape closes it, the window is closed and
+#      the question to save answered No;
+#   2. a second start that is closed at once.
+# Fails when the program prints a GTK, GDK or GLib warning or critical
+# message, or when the second run stores another window geometry than the
+# first left (a window that creeps or jumps from start to start).
+# Usage: window-manager-start.sh PROGRAM
+set -u
+program=$1
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb openbox xdotool timeout; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+    for pid in $app_pid $wm_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+# Polls a command every 0.1 s for up to 30 s.
+await() {
+    tries=300
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# xdotool search aborts with an X error when a window goes away while it
+# looks through the windows: a search counts only when it printed nothing
+# else than window ids.
+window_titled() {
+    found=$(xdotool search --onlyvisible --limit 1 --name "$1" 2>&1)
+    case $found in
+        "" | *[!0-9]*) return 1 ;;
+    esac
+    echo "$found"
+}
+no_window_titled() {
+    found=$(xdotool search --name "$1" 2>&1)
+    [ $? -eq 1 ] && [ -z "$found" ]
+}
+
+# Prints the id of the first window whose title matches the extended
+# regular expression, waiting up to 30 s for it.
+await_window() {
+    tries=300
+    until id=$(window_titled "$1"); do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "no window titled /$1/ appeared"
+        sleep 0.1
+    done
+    echo "$id"
+}
+
+# Makes the window the active one, so that the keys go to it. The request
+# is repeated: one made before the window manager took the window is lost.
+activated() {
+    xdotool windowactivate "$1" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+activate() { await activated "$1" || fail "window $1 did not become active"; }
+
+# A display of our own: the keys cannot reach another test's windows.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+await test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime"
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 LC_ALL=C.UTF-8
+unset LANGUAGE
+settings="$XDG_CONFIG_HOME/Brivon Controls.conf"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# Openbox manages windows once it has announced its desktops.
+await xdotool get_num_desktops || fail "openbox did not start: $(cat "$work/openbox.log")"
+
+# Starts the program with its stderr in the file $1 and sets main to its
+# window once that is active. A hung program is ended after 90 s.
+start_program() {
+    timeout 90 "$program" >/dev/null 2>"$1" &
+    app_pid=$!
+    main=$(await_window '^Brivon - Sequencer$') || exit 1
+    activate "$main"
+}
+
+await_exit() {
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status (124: it did not quit)"
+}
+
+geometry() { grep -E '^(Width|Height|PosX|PosY)=' "$settings" | LC_ALL=C sort | tr '\n' ' '; }
+
+# 1. New, Program, quit without saving.
+start_program "$work/first.err"
+xdotool key alt+f n
+new=$(await_window '^Brivon - Create new sequence$') || exit 1
+activate "$new"
+# The cycle length field has the focus; Tab moves on to Create.
+xdotool key ctrl+a
+xdotool type 00:00:10
+xdotool key Tab Return
+await_window '^Brivon - Sequencer\*$' >/dev/null || exit 1
+# Tab reaches the cycle length field, then the Program button.
+activate "$main"
+xdotool key Tab Tab Return
+programmer=$(await_window '^Brivon - Screen Programmer$') || exit 1
+activate "$programmer"
+xdotool key Escape
+await no_window_titled '^Brivon - Screen Programmer$' || fail "Escape did not close the programming dialog"
+activate "$main"
+xdotool key alt+F4
+question=$(await_window '^Brivon - Save Sequence\?$') || exit 1
+activate "$question"
+xdotool key alt+n
+await_exit
+[ -f "$settings" ] || fail "the first run stored no settings"
+first=$(geometry)
+
+# 2. Start and quit.
+start_program "$work/second.err"
+xdotool key alt+F4
+await_exit
+second=$(geometry)
+
+status=0
+if grep -E '(WARNING|CRITICAL) \*\*' "$work/first.err" "$work/second.err" >/dev/null; then
+    echo "FAIL: the program printed warnings:" >&2
+    cat "$work/first.err" "$work/second.err" >&2
+    status=1
+fi
+if [ "$first" != "$second" ]; then
+    echo "FAIL: the window geometry changed between runs: '$first' then '$second'" >&2
+    status=1
+fi
+[ "$status" -eq 0 ] && echo "clean stderr, geometry kept: $second"
+exit "$status"
