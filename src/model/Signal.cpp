@@ -24,7 +24,7 @@ std::vector<SignalStep> BuildSignal(std::span<const std::uint8_t> program) {
     for (int remaining = kCountdownSteps; remaining >= 1; --remaining) {
         SignalStep step;
         step.counter = -remaining;
-        step.status = "Starting in..." + std::to_string(remaining);
+        step.status = TransmissionStatus{TransmissionStatus::Kind::Countdown, remaining};
         if (remaining == kCountdownSteps) step.progress = 0;
         step.pauseMs = kCountdownStepMs;
         add(std::move(step));
@@ -37,7 +37,7 @@ std::vector<SignalStep> BuildSignal(std::span<const std::uint8_t> program) {
             SignalStep step;
             step.counter = counter;
             step.byteIndex = byteIndex;
-            if (counter == 0 && byteIndex == 0) step.status = "Programming...";
+            if (counter == 0 && byteIndex == 0) step.status = TransmissionStatus{TransmissionStatus::Kind::Programming};
             step.progress = ++progress;
             // The gap before a byte is the only step that does not flip.
             step.flipBefore = counter >= kStartPulseStep;

@@ -3,10 +3,20 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace brivon {
+
+// What the programming dialog's status line says, by kind: the dialog words
+// and translates it, so no text crosses from the worker to the window.
+struct TransmissionStatus {
+    enum class Kind { Countdown, Programming, Done, Stopped };
+
+    Kind kind = Kind::Countdown;
+    int secondsLeft = 0;  // of the countdown; 0 for the other kinds
+
+    friend bool operator==(const TransmissionStatus&, const TransmissionStatus&) = default;
+};
 
 // One step of an optical transmission, as the programming worker plays it:
 // before the pause it flips the panel and sets the status and the progress
@@ -17,7 +27,7 @@ namespace brivon {
 struct SignalStep {
     int counter = 0;                     // -3..-1 countdown, 0 gap, 1 start pulse, 2..9 data bits
     std::size_t byteIndex = 0;           // byte being sent (0 during the countdown)
-    std::optional<std::string> status;   // new status text
+    std::optional<TransmissionStatus> status;  // new status
     std::optional<int> progress;         // new progress gauge value
     bool flipBefore = false;             // flip the panel before the pause
     std::uint32_t pauseMs = 0;           // nominal pause length

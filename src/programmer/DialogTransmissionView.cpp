@@ -1,49 +1,42 @@
 #include "DialogTransmissionView.h"
 
-#include <string_view>
-#include <utility>
+#include <string>
 
 #include <wx/translation.h>
 
 #include "ProgrammerTexts.h"
 
-DialogTransmissionView::DialogTransmissionView(wxDialog& owner, wxSizer& sizer, wxStaticText& statusText,
-                                               wxGauge& progressGauge, wxButton& button, ScreenProgrammer& flashPanel)
-    : dialog(owner),
-      mainSizer(sizer),
-      status(statusText),
-      gauge(progressGauge),
-      startStop(button),
-      panel(flashPanel),
-      open(std::make_shared<const bool>(true)),
-      openRef(open) {}
+DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& statusText, wxGauge& progressGauge,
+                                               wxButton& button, ScreenProgrammer& flashPanel)
+    : mainSizer(sizer), status(statusText), gauge(progressGauge), startStop(button), panel(flashPanel) {}
 
-void DialogTransmissionView::Close() { open.reset(); }
-
-wxString DialogTransmissionView::ShownText(const std::string& text) {
-    const std::string_view countdown = brivon::kCountdownStatus;
-    if (text.starts_with(countdown))
-        return wxGetTranslation(brivon::kCountdownStatus) + wxString::FromUTF8(text.substr(countdown.size()));
-    return wxGetTranslation(wxString::FromUTF8(text));
+wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& shown) {
+    using Kind = brivon::TransmissionStatus::Kind;
+    switch (shown.kind) {
+        case Kind::Countdown:
+            // The seconds follow the translated words, as numbers are not
+            // translated.
+            return wxGetTranslation(brivon::kCountdownStatus) + wxString::FromUTF8(std::to_string(shown.secondsLeft));
+        case Kind::Programming:
+            return wxGetTranslation(brivon::kProgrammingStatus);
+        case Kind::Done:
+            return wxGetTranslation(brivon::kDoneStatus);
+        case Kind::Stopped:
+            break;
+    }
+    return wxGetTranslation(brivon::kStoppedStatus);
 }
 
-void DialogTransmissionView::Post(std::function<void()> change) {
-    // The toolkit drops calls queued to a destroyed window, but the check
-    // here does not depend on that: a change runs only while the dialog is
-    // open, and Close runs on the same (GUI) thread as the changes.
-    dialog.CallAfter([isOpen = openRef, change = std::move(change)] {
-        if (isOpen.lock()) change();
-    });
-}
-
-void DialogTransmissionView::SetStatus(const std::string& text) {
-    status.SetLabel(ShownText(text));
+void DialogTransmissionView::ShowStatus(const brivon::TransmissionStatus& shown) {
+    status.SetLabel(ShownText(shown));
     mainSizer.Layout();
 }
 
 void DialogTransmissionView::SetProgress(int value) { gauge.SetValue(value); }
 
-void DialogTransmissionView::SetButtonLabel(const std::string& label) { startStop.SetLabel(ShownText(label)); }
+void DialogTransmissionView::SetButtonLabel(brivon::ButtonLabel label) {
+    startStop.SetLabel(wxGetTranslation(label == brivon::ButtonLabel::Start ? brivon::kStartLabel : brivon::kStopLabel));
+}
 
 void DialogTransmissionView::FlipPanel() { panel.Flip(); }
 

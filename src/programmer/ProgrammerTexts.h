@@ -1,9 +1,9 @@
 #pragma once
 
-// The programming dialog's own texts (the countdown and "Programming..."
-// come with the signal steps). The worker is plain C++ and hands texts over
-// as they are; the dialog looks them up where it shows them. N_ marks a text
-// for the translation template and leaves it unchanged.
+// The programming dialog's texts. The worker is plain C++ and reports only
+// kinds of status; the dialog words them with these and looks them up where
+// it shows them. N_ marks a text for the translation template and leaves it
+// unchanged.
 #ifndef N_
 #define N_(text) (text)
 #endif
@@ -18,9 +18,9 @@ inline constexpr const char* kStartLabel = N_("Start");
 inline constexpr const char* kStopLabel = N_("Stop");
 inline constexpr const char* kExitLabel = N_("Exit");
 
-// The signal steps' status texts, written by the model: the countdown
-// ("Starting in..." and the seconds left) and the start of the bytes. Listed
-// here for the translation template.
+// The statuses of a transmission under way: the countdown ("Starting in..."
+// followed by the seconds left) and the bytes being sent, from the first
+// byte on.
 inline constexpr const char* kCountdownStatus = N_("Starting in...");
 inline constexpr const char* kProgrammingStatus = N_("Programming...");
 

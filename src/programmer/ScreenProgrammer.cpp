@@ -1,9 +1,8 @@
 #include "ScreenProgrammer.h"
 
-#include <X11/Xlib.h>
-
 #include <wx/dcclient.h>
-#include <wx/utils.h>
+
+#include "PlatformDisplay.h"
 
 wxBEGIN_EVENT_TABLE(ScreenProgrammer, wxPanel)
     EVT_PAINT(ScreenProgrammer::OnPaint)
@@ -46,10 +45,9 @@ void ScreenProgrammer::OnPaint(wxPaintEvent&) {
 void ScreenProgrammer::RepaintNow() {
     // Drawing through a client context outside the paint handler is not
     // reliable on GTK3 (wiped by the next repaint, lost under Wayland): ask
-    // for a repaint and have it done now, then make sure the X server has
-    // drawn it before the caller starts its pause.
+    // for a repaint and have it done now, then make sure the display server
+    // has drawn it before the caller starts its pause.
     Refresh();
     Update();
-    const wxDisplayInfo display = wxGetDisplayInfo();
-    if (display.type == wxDisplayX11 && display.dpy) XSync(static_cast<Display*>(display.dpy), False);
+    brivon::SyncDisplay();
 }

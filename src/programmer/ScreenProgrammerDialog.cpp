@@ -48,9 +48,9 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     SetSizer(mainSizer);
     Layout();
 
-    view = std::make_unique<DialogTransmissionView>(*this, *mainSizer, *statusText, *progressGauge, *startStopButton,
-                                                    *panel);
-    worker = std::make_unique<ScreenProgrammerThread>(*view);
+    guiQueue = std::make_unique<WxGuiQueue>(*this);
+    view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *progressGauge, *startStopButton, *panel);
+    worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
 }
@@ -58,7 +58,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
 ScreenProgrammerDialog::~ScreenProgrammerDialog() {
     // Changes the worker has queued must not reach windows that are going
     // away; the worker, no longer waiting for them, then ends at once.
-    view->Close();
+    guiQueue->Close();
     worker->End();
 }
 
@@ -71,11 +71,11 @@ void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
 void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
     brivon::TransmissionWorker& transmission = worker->Transmission();
     if (transmission.IsRunning()) {
-        view->SetButtonLabel(brivon::kStartLabel);
+        view->SetButtonLabel(brivon::ButtonLabel::Start);
         transmission.Stop();
-        view->SetStatus(brivon::kStoppedStatus);
+        view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
-        view->SetButtonLabel(brivon::kStopLabel);
+        view->SetButtonLabel(brivon::ButtonLabel::Stop);
         transmission.Start();
     }
 }

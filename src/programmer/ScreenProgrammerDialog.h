@@ -12,6 +12,7 @@
 #include "Program.h"
 #include "ScreenProgrammer.h"
 #include "ScreenProgrammerThread.h"
+#include "WxGuiQueue.h"
 
 // The modal programming dialog: status line, progress gauge, the flashing
 // panel, Start/Stop and Exit. Its worker thread sends the program while the
@@ -32,6 +33,7 @@ private:
     wxGauge* progressGauge;
     ScreenProgrammer* panel;
     wxButton* startStopButton;
+    std::unique_ptr<WxGuiQueue> guiQueue;
     std::unique_ptr<DialogTransmissionView> view;
     std::unique_ptr<ScreenProgrammerThread> worker;
     brivon::Program program;

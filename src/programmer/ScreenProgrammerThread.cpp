@@ -8,8 +8,8 @@ namespace {
 constexpr unsigned int kWorkerPriority = 55;
 }  // namespace
 
-ScreenProgrammerThread::ScreenProgrammerThread(brivon::TransmissionView& view)
-    : wxThread(wxTHREAD_JOINABLE), transmission(view, clock) {}
+ScreenProgrammerThread::ScreenProgrammerThread(brivon::TransmissionView& view, brivon::GuiQueue& gui)
+    : wxThread(wxTHREAD_JOINABLE), transmission(view, gui, clock) {}
 
 bool ScreenProgrammerThread::Launch() {
     wxLogNull quiet;

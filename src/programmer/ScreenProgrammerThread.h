@@ -2,6 +2,7 @@
 
 #include <wx/thread.h>
 
+#include "GuiQueue.h"
 #include "TransmissionClock.h"
 #include "TransmissionView.h"
 #include "TransmissionWorker.h"
@@ -13,7 +14,7 @@ public:
     // As debuggers and the system's task list show it.
     static constexpr char kName[] = "brivon-program";
 
-    explicit ScreenProgrammerThread(brivon::TransmissionView& view);
+    ScreenProgrammerThread(brivon::TransmissionView& view, brivon::GuiQueue& gui);
 
     // Start, Stop and the program, from the GUI thread.
     brivon::TransmissionWorker& Transmission() { return transmission; }

@@ -1,26 +1,22 @@
 #pragma once
 
-#include <functional>
-#include <string>
+#include "Signal.h"
 
 namespace brivon {
 
-// The programming dialog as its transmission worker sees it. The worker
-// calls Post; every other operation runs only inside a posted change, on the
-// GUI thread, which owns the windows.
+// What the Start/Stop button offers.
+enum class ButtonLabel { Start, Stop };
+
+// The programming dialog's controls as its transmission worker sees them.
+// Every operation runs on the GUI thread, which owns the windows: the worker
+// calls them only inside a change posted through its GuiQueue.
 class TransmissionView {
 public:
     virtual ~TransmissionView() = default;
 
-    // Carries change to the GUI thread and runs it there later, after every
-    // change posted before it. Never blocks and never runs change at once
-    // (the worker posts with a lock held that the change takes). Once the
-    // dialog has begun to close, no posted change runs any more.
-    virtual void Post(std::function<void()> change) = 0;
-
-    virtual void SetStatus(const std::string& text) = 0;
+    virtual void ShowStatus(const TransmissionStatus& status) = 0;
     virtual void SetProgress(int value) = 0;
-    virtual void SetButtonLabel(const std::string& label) = 0;
+    virtual void SetButtonLabel(ButtonLabel label) = 0;
     // Inverts the panel's layout; returns once the new layout is on the
     // screen, since the pause that follows carries the data.
     virtual void FlipPanel() = 0;

@@ -2,23 +2,16 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "ProgrammerTexts.h"
 #include "Signal.h"
 
 namespace brivon {
 
-namespace {
-// How long a wait for the GUI thread lasts before the exit request is
-// checked again; the request also wakes it, this only bounds a missed wake.
-constexpr std::chrono::milliseconds kGuiWaitSlice{50};
-}  // namespace
-
-TransmissionWorker::TransmissionWorker(TransmissionView& transmissionView, TransmissionClock& transmissionClock)
-    : view(transmissionView), clock(transmissionClock) {}
+TransmissionWorker::TransmissionWorker(TransmissionView& transmissionView, GuiQueue& guiQueue,
+                                       TransmissionClock& transmissionClock)
+    : view(transmissionView), gui(guiQueue), clock(transmissionClock) {}
 
 void TransmissionWorker::SetProgram(Program bytes) {
     std::lock_guard lock(mutex);
@@ -37,11 +30,10 @@ void TransmissionWorker::Start() {
 void TransmissionWorker::Stop() { running = false; }
 
 void TransmissionWorker::RequestExit() {
-    {
-        std::lock_guard lock(mutex);
-        exitRequested = true;
-    }
-    wake.notify_all();
+    // Under the lock, so that a change is either posted before the request
+    // or not at all (Apply checks and posts under it).
+    std::lock_guard lock(mutex);
+    exitSource.request_stop();
 }
 
 bool TransmissionWorker::IsCurrent(std::uint64_t transmission) const { return running && starts == transmission; }
@@ -52,8 +44,8 @@ void TransmissionWorker::Run() {
         std::uint64_t transmission = 0;
         {
             std::unique_lock lock(mutex);
-            wake.wait(lock, [this] { return exitRequested || running; });
-            if (exitRequested) return;
+            wake.wait(lock, exitToken, [this] { return running.load(); });
+            if (exitToken.stop_requested()) return;
             bytes = program;
             transmission = starts;
         }
@@ -75,7 +67,7 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
                                     flip = step.flipBefore] {
             if (flip) view.FlipPanel();
             if (IsCurrent(transmission)) {
-                if (status) view.SetStatus(*status);
+                if (status) view.ShowStatus(*status);
                 if (progress) view.SetProgress(*progress);
             }
         });
@@ -95,8 +87,8 @@ void TransmissionWorker::Finish(std::uint64_t transmission) {
     // On the GUI thread, like Start and Stop: the label and the running flag
     // change together, so a click can never find them disagreeing.
     if (!IsCurrent(transmission)) return;
-    view.SetStatus(kDoneStatus);
-    view.SetButtonLabel(kStartLabel);
+    view.ShowStatus({TransmissionStatus::Kind::Done});
+    view.SetButtonLabel(ButtonLabel::Start);
     running = false;
 }
 
@@ -106,8 +98,8 @@ bool TransmissionWorker::Apply(std::function<void()> change) {
     // returned. Post never blocks and the change takes the lock only when
     // it runs, on the GUI thread.
     std::unique_lock lock(mutex);
-    if (exitRequested) return false;
-    view.Post([this, ticket, change = std::move(change)] {
+    if (exitToken.stop_requested()) return false;
+    gui.Post([this, ticket, change = std::move(change)] {
         change();
         {
             std::lock_guard applied(mutex);
@@ -115,16 +107,12 @@ bool TransmissionWorker::Apply(std::function<void()> change) {
         }
         wake.notify_all();
     });
-    // Bounded waits: while the dialog closes, the GUI thread waits for this
-    // thread to end and the change never runs.
-    while (appliedChanges < ticket && !exitRequested)
-        wake.wait_for(lock, kGuiWaitSlice);
-    return !exitRequested;
+    // While the dialog closes, the GUI thread waits for this thread to end
+    // and the change never runs: the exit request ends the wait instead.
+    wake.wait(lock, exitToken, [&] { return appliedChanges >= ticket; });
+    return !exitToken.stop_requested();
 }
 
-bool TransmissionWorker::PauseUntil(TimePoint deadline) {
-    std::unique_lock lock(mutex);
-    return !clock.WaitUntil(wake, lock, deadline, [this] { return exitRequested.load(); });
-}
+bool TransmissionWorker::PauseUntil(TimePoint deadline) { return !clock.WaitUntil(deadline, exitToken); }
 
 }  // namespace brivon

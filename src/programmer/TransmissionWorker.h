@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 
+#include "GuiQueue.h"
 #include "Program.h"
 #include "TransmissionClock.h"
 #include "TransmissionView.h"
@@ -21,7 +23,7 @@ namespace brivon {
 // thread; RequestExit may come from either.
 class TransmissionWorker {
 public:
-    TransmissionWorker(TransmissionView& view, TransmissionClock& clock);
+    TransmissionWorker(TransmissionView& view, GuiQueue& gui, TransmissionClock& clock);
     TransmissionWorker(const TransmissionWorker&) = delete;
     TransmissionWorker& operator=(const TransmissionWorker&) = delete;
 
@@ -37,7 +39,7 @@ public:
     bool IsRunning() const { return running; }
 
     // Makes Run return promptly, cutting a pause or a wait for the GUI
-    // thread short; nothing is posted to the view any more.
+    // thread short; nothing is posted to the GUI thread any more.
     void RequestExit();
 
     // The worker thread's body: idles without using the processor until
@@ -57,16 +59,20 @@ private:
     void Finish(std::uint64_t transmission);
 
     TransmissionView& view;
+    GuiQueue& gui;
     TransmissionClock& clock;
 
     std::atomic<bool> running{false};
     // Counts Starts, so that a Stop and a new Start within one step still
     // begin a new transmission.
     std::atomic<std::uint64_t> starts{0};
-    std::atomic<bool> exitRequested{false};
+    std::stop_source exitSource;
+    const std::stop_token exitToken = exitSource.get_token();
 
     std::mutex mutex;
-    std::condition_variable wake;
+    // Wakes the idle worker at Start and the worker waiting for a change at
+    // its end; a stop request wakes it through the token.
+    std::condition_variable_any wake;
     Program program;                  // guarded by mutex
     std::uint64_t appliedChanges = 0;  // guarded by mutex
     std::uint64_t postedChanges = 0;   // worker thread only

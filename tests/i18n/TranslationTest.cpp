@@ -142,7 +142,7 @@ TEST_F(GermanCatalog, ProgrammerShowsItsTexts) {
     std::vector<std::string> statuses;
     for (const brivon::SignalStep& step : brivon::BuildSignal(program))
         if (step.status) statuses.push_back(DialogTransmissionView::ShownText(*step.status).utf8_string());
-    statuses.push_back(DialogTransmissionView::ShownText(brivon::kDoneStatus).utf8_string());
+    statuses.push_back(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Done}).utf8_string());
     EXPECT_THAT(statuses, ElementsAre("Beginn in...3", "Beginn in...2", "Beginn in...1", "Programmierung läuft...",
                                       "Programmierung...Fertig"));
 }
@@ -153,8 +153,8 @@ TEST(Translation, LanguageWithoutCatalogKeepsEnglish) {
     MainFrame frame("Brivon - Sequencer", wxSize(300, 300));
     EXPECT_EQ(frame.GetTitle(), "Brivon - Sequencer");
     EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0), "&File");
-    EXPECT_EQ(DialogTransmissionView::ShownText("Starting in...3"), "Starting in...3");
-    EXPECT_EQ(DialogTransmissionView::ShownText(brivon::kDoneStatus), "Programming...Done");
+    EXPECT_EQ(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Countdown, 3}), "Starting in...3");
+    EXPECT_EQ(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Done}), "Programming...Done");
 }
 
 }  // namespace

@@ -34,13 +34,13 @@ TEST(SignalTest, ATenByteProgramCountsDownThenSendsTenStepsPerByte) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(steps[i].counter, i - 3);
-        EXPECT_EQ(steps[i].status, "Starting in..." + std::to_string(3 - i));
+        EXPECT_EQ(steps[i].status, (TransmissionStatus{TransmissionStatus::Kind::Countdown, 3 - i}));
         EXPECT_EQ(steps[i].pauseMs, 1000u);
         EXPECT_EQ(steps[i].endsAtMs, 1000u * (i + 1));
         EXPECT_FALSE(steps[i].flipBefore || steps[i].flipAfter);
     }
     EXPECT_EQ(steps[0].progress, 0);
-    EXPECT_EQ(steps[3].status, "Programming...");
+    EXPECT_EQ(steps[3].status, TransmissionStatus{TransmissionStatus::Kind::Programming});
 
     int progress = 0;
     for (std::size_t i = 3; i < steps.size(); ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// A transmission worker on its own thread against a recording view and a
-// clock that the test controls: every status text, gauge value, button
-// label, flip, reset and pause lands in one ordered list of events.
+// A transmission worker on its own thread against a recording view, a GUI
+// queue of its own thread and a clock that the test controls: every status,
+// gauge value, button label, flip, reset and pause lands in one ordered list
+// of events.
 
 #include <algorithm>
 #include <atomic>
@@ -14,12 +15,15 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "GuiQueue.h"
 #include "TransmissionClock.h"
+#include "Signal.h"
 #include "TransmissionView.h"
 #include "TransmissionWorker.h"
 
@@ -111,26 +115,24 @@ public:
         return deadlines;
     }
 
-    bool WaitUntil(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, TimePoint deadline,
-                   const std::function<bool()>& interrupted) override {
+    bool WaitUntil(TimePoint deadline, std::stop_token stop) override {
         const int index = pauses++;
         {
             std::lock_guard own(mutex);
             deadlines.push_back(std::chrono::duration<double, std::milli>(deadline - kEpoch).count());
             recorder.Add("pause " + std::to_string(std::chrono::round<std::chrono::milliseconds>(deadline - now).count()));
         }
-        if (onPause) {
-            // What happens during the pause, as the user or the dialog does it.
-            lock.unlock();
-            onPause(index);
-            lock.lock();
-        }
+        // What happens during the pause, as the user or the dialog does it.
+        if (onPause) onPause(index);
         if (index == endlessPause) {
-            // Only the exit request ends this pause.
-            wake.wait(lock, interrupted);
+            // Only the stop request ends this pause.
+            std::mutex endless;
+            std::condition_variable_any wake;
+            std::unique_lock lock(endless);
+            wake.wait(lock, stop, [] { return false; });
             return true;
         }
-        if (interrupted()) return true;
+        if (stop.stop_requested()) return true;
         std::lock_guard own(mutex);
         now = std::max(now, deadline);
         return false;
@@ -152,12 +154,28 @@ private:
 
 // Runs posted changes one after another on a thread of its own, like the
 // toolkit's event loop; changes still queued when it ends never run.
-class FakeGuiThread {
+class FakeGuiQueue final : public GuiQueue {
 public:
-    FakeGuiThread() : thread([this] { Loop(); }) {}
-    ~FakeGuiThread() { End(); }
+    explicit FakeGuiQueue(Recorder& events) : recorder(events), thread([this] { Loop(); }) {}
+    ~FakeGuiQueue() override { End(); }
+    FakeGuiQueue(const FakeGuiQueue&) = delete;
+    FakeGuiQueue& operator=(const FakeGuiQueue&) = delete;
 
-    void Enqueue(std::function<void()> change) {
+    void Post(std::function<void()> change) override {
+        const int index = posts++;
+        if (index == heldPost) {
+            // A GUI thread busy closing the dialog never gets to it.
+            recorder.Add("held");
+            held.push_back(std::move(change));
+            return;
+        }
+        if (beforeChange) {
+            // Something that reaches the GUI thread just before the change.
+            change = [hook = beforeChange, index, change = std::move(change)] {
+                hook(index);
+                change();
+            };
+        }
         {
             std::lock_guard lock(mutex);
             queue.push_back(std::move(change));
@@ -172,6 +190,9 @@ public:
         wake.notify_all();
         if (thread.joinable()) thread.join();
     }
+
+    std::function<void(int postIndex)> beforeChange;
+    int heldPost = -1;
 
 private:
     void Loop() {
@@ -189,6 +210,9 @@ private:
         }
     }
 
+    Recorder& recorder;
+    int posts = 0;  // worker thread only
+    std::vector<std::function<void()>> held;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> queue;
@@ -196,55 +220,48 @@ private:
     std::thread thread;
 };
 
+// A status as the recorded events name it.
+inline std::string StatusName(const TransmissionStatus& status) {
+    switch (status.kind) {
+        case TransmissionStatus::Kind::Countdown:
+            return "countdown " + std::to_string(status.secondsLeft);
+        case TransmissionStatus::Kind::Programming:
+            return "programming";
+        case TransmissionStatus::Kind::Done:
+            return "done";
+        case TransmissionStatus::Kind::Stopped:
+            break;
+    }
+    return "stopped";
+}
+
 class FakeView final : public TransmissionView {
 public:
     FakeView(Recorder& events, FakeClock& time) : recorder(events), clock(time) {}
 
-    void Post(std::function<void()> change) override {
-        const int index = posts++;
-        if (index == heldPost) {
-            // A GUI thread busy closing the dialog never gets to it.
-            recorder.Add("held");
-            held.push_back(std::move(change));
-            return;
-        }
-        if (beforeChange) {
-            // Something that reaches the GUI thread just before the change.
-            change = [hook = beforeChange, index, change = std::move(change)] {
-                hook(index);
-                change();
-            };
-        }
-        gui.Enqueue(std::move(change));
-    }
-    void SetStatus(const std::string& text) override { recorder.Add("status " + text); }
+    void ShowStatus(const TransmissionStatus& status) override { recorder.Add("status " + StatusName(status)); }
     void SetProgress(int value) override { recorder.Add("progress " + std::to_string(value)); }
-    void SetButtonLabel(const std::string& label) override { recorder.Add("label " + label); }
+    void SetButtonLabel(ButtonLabel label) override {
+        recorder.Add(label == ButtonLabel::Start ? "label Start" : "label Stop");
+    }
     void FlipPanel() override {
         clock.Advance(flipCost);
         recorder.AddFlip(clock.ElapsedMs());
     }
     void ResetPanel() override { recorder.Add("reset"); }
 
-    void EndGuiThread() { gui.End(); }
-
-    std::function<void(int postIndex)> beforeChange;
-    int heldPost = -1;
     std::chrono::milliseconds flipCost{0};
 
 private:
     Recorder& recorder;
     FakeClock& clock;
-    FakeGuiThread gui;
-    int posts = 0;  // worker thread only
-    std::vector<std::function<void()>> held;
 };
 
 // The worker, its thread and its fakes. The test thread plays the GUI
 // thread's part for Start, Stop and the exit request.
 class WorkerRig {
 public:
-    explicit WorkerRig(Program program) : clock(recorder), view(recorder, clock), worker(view, clock) {
+    explicit WorkerRig(Program program) : clock(recorder), view(recorder, clock), gui(recorder), worker(view, gui, clock) {
         worker.SetProgram(std::move(program));
     }
     ~WorkerRig() {
@@ -252,7 +269,7 @@ public:
             worker.RequestExit();
             Join();
         }
-        view.EndGuiThread();
+        gui.End();
     }
     WorkerRig(const WorkerRig&) = delete;
     WorkerRig& operator=(const WorkerRig&) = delete;
@@ -286,6 +303,7 @@ public:
     Recorder recorder;
     FakeClock clock;
     FakeView view;
+    FakeGuiQueue gui;
     TransmissionWorker worker;
 
 private:

@@ -12,12 +12,14 @@
 #include "ModalRun.h"
 #include "WxTestHarness.h"
 
+#include "DialogTransmissionView.h"
 #include "LightSensor.h"
 #include "Program.h"
 #include "ScreenProgrammer.h"
 #include "ScreenProgrammerDialog.h"
 #include "ScreenProgrammerThread.h"
 #include "Sequence.h"
+#include "Signal.h"
 #include "Signal.h"
 
 namespace {
@@ -114,6 +116,17 @@ protected:
     ScreenProgrammerDialog* dialog = nullptr;
     LightSensor sensor;
 };
+
+// The dialog's words for every status the worker reports.
+TEST(DialogTransmissionViewTest, WordsEveryStatus) {
+    using Kind = brivon::TransmissionStatus::Kind;
+    EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Countdown, 3}), "Starting in...3");
+    EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Countdown, 1}), "Starting in...1");
+    EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Countdown, 10}), "Starting in...10");
+    EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Programming}), "Programming...");
+    EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Done}), "Programming...Done");
+    EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Stopped}), "Programming...Stopped");
+}
 
 TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
     Open(kTenBytes);

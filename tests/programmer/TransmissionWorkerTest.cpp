@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <numeric>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,10 +42,10 @@ TEST(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
     ASSERT_TRUE(rig.Transmit());
 
     const Events expected{
-        "status Starting in...3", "progress 0", "pause 1000",
-        "status Starting in...2", "pause 1000",
-        "status Starting in...1", "pause 1000",
-        "status Programming...", "progress 1", "pause 50",  // gap, no flip
+        "status countdown 3", "progress 0", "pause 1000",
+        "status countdown 2", "pause 1000",
+        "status countdown 1", "pause 1000",
+        "status programming", "progress 1", "pause 50",  // gap, no flip
         "flip", "progress 2", "pause 50",                    // start pulse
         "flip", "progress 3", "pause 50",                    // bit 0 = 0
         "flip", "progress 4", "pause 100",                   // bit 1 = 1
@@ -55,7 +56,7 @@ TEST(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
         "flip", "progress 9", "pause 100",                   // bit 6 = 1
         "flip", "progress 10", "pause 50",                   // bit 7 = 0
         "flip",                                              // closes the byte
-        "status Programming...Done", "label Start",
+        "status done", "label Start",
         "reset",
     };
     EXPECT_EQ(rig.recorder.Snapshot(), expected);
@@ -94,7 +95,7 @@ TEST_P(DeadlineTest, PausesEndAtTheirNominalInstantsWhateverTheRepaintsCost) {
     const Events events = rig.recorder.Snapshot();
     EXPECT_EQ(Count(events, "progress 100"), 1);
     EXPECT_EQ(Events(events.end() - 3, events.end()),
-              (Events{"status Programming...Done", "label Start", "reset"}));
+              (Events{"status done", "label Start", "reset"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(RepaintCostMs, DeadlineTest, ::testing::Values(0, 7));
@@ -125,7 +126,7 @@ TEST_P(StopTest, EndsAfterTheCurrentStepAndResetsThePanel) {
     const Events events = rig.recorder.Snapshot();
     EXPECT_EQ(After(events, "Stop"), stop.closingFlip ? (Events{"flip", "reset"}) : (Events{"reset"}));
     EXPECT_EQ(Count(events, "pause 1000") + Count(events, "pause 50") + Count(events, "pause 100"), stop.pause + 1);
-    EXPECT_EQ(Count(events, "status Programming...Done"), 0);
+    EXPECT_EQ(Count(events, "status done"), 0);
     EXPECT_EQ(Count(events, "label Start"), 0);
     if (stop.pause < 3) {
         EXPECT_EQ(Count(events, "flip"), 0) << "the panel flipped during the countdown";
@@ -205,7 +206,7 @@ class LateStopTest : public ::testing::TestWithParam<LateStopCase> {};
 TEST_P(LateStopTest, ChangesOfAStoppedTransmissionLeaveTheTextsAlone) {
     const LateStopCase& late = GetParam();
     WorkerRig rig(kTwoBytes);
-    rig.view.beforeChange = [&](int post) {
+    rig.gui.beforeChange = [&](int post) {
         if (post != late.post) return;
         rig.recorder.Add("Stop");
         rig.worker.Stop();
@@ -234,7 +235,7 @@ TEST_P(ExitRequestTest, ReturnsPromptlyWithoutTouchingTheViewAgain) {
     if (duringPause)
         rig.clock.endlessPause = index;
     else
-        rig.view.heldPost = index;
+        rig.gui.heldPost = index;
     rig.Launch();
     rig.worker.Start();
     // Wait until the worker is blocked: in a pause that never ends by itself,
@@ -260,6 +261,46 @@ INSTANTIATE_TEST_SUITE_P(DuringPause, ExitRequestTest,
 INSTANTIATE_TEST_SUITE_P(WaitingForTheGuiThread, ExitRequestTest,
                          ::testing::Combine(::testing::Values(false), ::testing::Range(0, kTwoBytesPosts)), StepName);
 
+// The real clock: a pause lasts until its deadline, and a stop request ends
+// it at once, whether it comes before or during the pause.
+TEST(SteadyClockTest, APauseEndsAtItsDeadline) {
+    SteadyTransmissionClock clock;
+    std::stop_source stop;
+    const auto deadline = clock.Now() + 80ms;
+    EXPECT_FALSE(clock.WaitUntil(deadline, stop.get_token()));
+    const auto ended = clock.Now();
+    EXPECT_GE(ended, deadline);
+    EXPECT_LT(ended - deadline, 1s);
+}
+
+// Long enough for a pause to end at its deadline only if the stop request
+// is missed.
+constexpr std::chrono::minutes kLongPause{1};
+
+TEST(SteadyClockTest, AStopRequestedDuringAPauseEndsIt) {
+    SteadyTransmissionClock clock;
+    std::stop_source stop;
+    const auto start = clock.Now();
+    std::thread stopper([&] {
+        // Time for the pause to begin; the request must end it wherever it is.
+        constexpr std::chrono::milliseconds kWhileThePauseLasts{100};
+        std::this_thread::sleep_for(kWhileThePauseLasts);
+        stop.request_stop();
+    });
+    EXPECT_TRUE(clock.WaitUntil(start + kLongPause, stop.get_token()));
+    stopper.join();
+    EXPECT_LT(clock.Now() - start, kPatience);
+}
+
+TEST(SteadyClockTest, AStopRequestedBeforeAPauseEndsItAtOnce) {
+    SteadyTransmissionClock clock;
+    std::stop_source stop;
+    stop.request_stop();
+    const auto start = clock.Now();
+    EXPECT_TRUE(clock.WaitUntil(start + kLongPause, stop.get_token()));
+    EXPECT_LT(clock.Now() - start, kPatience);
+}
+
 // Processor time the thread has used so far.
 std::chrono::nanoseconds CpuTime(std::thread::native_handle_type thread) {
     clockid_t clock;
@@ -278,7 +319,8 @@ TEST(TransmissionIdleTest, WaitsWithoutUsingTheProcessor) {
     Recorder recorder;
     FakeClock clock(recorder);
     FakeView view(recorder, clock);
-    TransmissionWorker worker(view, clock);
+    FakeGuiQueue gui(recorder);
+    TransmissionWorker worker(view, gui, clock);
     worker.SetProgram({0x56});
     std::thread thread([&] { worker.Run(); });
 
@@ -300,7 +342,7 @@ TEST(TransmissionIdleTest, WaitsWithoutUsingTheProcessor) {
 
     worker.RequestExit();
     thread.join();
-    view.EndGuiThread();
+    gui.End();
 }
 
 }  // namespace

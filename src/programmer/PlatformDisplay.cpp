@@ -1,0 +1,18 @@
+#include "PlatformDisplay.h"
+
+#ifdef BRIVON_HAVE_X11
+#include <X11/Xlib.h>
+
+#include <wx/utils.h>
+#endif
+
+namespace brivon {
+
+void SyncDisplay() {
+#ifdef BRIVON_HAVE_X11
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    if (display.type == wxDisplayX11 && display.dpy) XSync(static_cast<Display*>(display.dpy), False);
+#endif
+}
+
+}  // namespace brivon

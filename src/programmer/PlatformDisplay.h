@@ -1,0 +1,10 @@
+#pragma once
+
+namespace brivon {
+
+// Returns once the display server has carried out every drawing request
+// made so far, where the windowing system lets us wait for that (X11);
+// elsewhere it returns at once.
+void SyncDisplay();
+
+}  // namespace brivon
