@@ -75,7 +75,6 @@ void CheckConsistent(const Sequence& sequence, Report& report)
                   "the cycle is not a non-zero whole number of seconds with its text");
     for (const ChangeList& output : sequence.outputs) {
         report.Expect(output.CycleTime().ms == sequence.cycle.ms, "an output's cycle differs from the sequence's");
-        report.Expect(output.SelectedInterval() == -1, "an output was read with a selection");
         const std::vector<TimeValue>& changes = output.Changes();
         for (std::size_t k = 0; k < changes.size(); ++k) {
             report.Expect(IsWholeSecondsWithText(changes[k]), "a change time is not whole seconds with its text");

@@ -14,16 +14,19 @@ namespace {
 // A row of the given height with changes every two seconds of a cycle that
 // holds them all.
 void DrawRow(benchmark::State& state, int changeCount, int height) {
-    auto* parent = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* row = new SequencerOutput(parent, nullptr, wxColour(0, 179, 11), wxColour(175, 0, 0));
-    row->SetMinSize(wxDefaultSize);
-    row->SetSize(75, height);
     const auto cycleMs = static_cast<std::uint32_t>(changeCount + 1) * 2000;
-    row->SetCycleTime(brivon::TimeValue(cycleMs), false);
+    auto sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(cycleMs));
     std::vector<brivon::TimeValue> times;
     for (int i = 1; i <= changeCount; ++i) times.emplace_back(static_cast<std::uint32_t>(i) * 2000);
-    row->AssignChanges(std::move(times));
-    row->SetSelectedInterval(changeCount / 2);
+    sequence.outputs[0].AssignChanges(std::move(times));
+    brivon::SequenceDocument document;
+    document.Open(std::move(sequence), "");
+    document.Select(0, changeCount / 2);
+
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto* row = new SequencerOutput(parent, document, 0, wxColour(0, 179, 11), wxColour(175, 0, 0));
+    row->SetMinSize(wxDefaultSize);
+    row->SetSize(75, height);
 
     wxBitmap bitmap(row->GetSize());
     wxMemoryDC dc(bitmap);

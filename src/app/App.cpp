@@ -2,6 +2,7 @@
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
+#include "EditMessages.h"
 #include "MainFrame.h"
 #include "Translations.h"
 
@@ -12,7 +13,7 @@ public:
         // Settings in the user's configuration folder rather than a dot file in HOME.
         wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
         SetUpTranslations(BRIVON_LOCALE_FOLDER);
-        auto* frame = new MainFrame(_("Brivon - Sequencer"), wxSize(300, 300));
+        auto* frame = new MainFrame(wxGetTranslation(brivon::kSequencerTitle), wxSize(300, 300));
         frame->Show(true);
         SetTopWindow(frame);
         return true;

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <string_view>
 
 #include <wx/button.h>
 #include <wx/display.h>
@@ -19,7 +22,6 @@
 #include "SequencerOutput.h"
 
 namespace {
-constexpr const char* kTitle = wxTRANSLATE("Brivon - Sequencer");
 constexpr int kInitialGaugeRange = 63;
 const wxSize kMinimumSize(400, 400);
 const wxSize kPercentFieldSize(60, wxDefaultCoord);
@@ -37,8 +39,7 @@ void FitPercentField(wxTextCtrl& field) {
 MainFrame::MainFrame(const wxString& title, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
       onColour(0, 179, 11),
-      offColour(175, 0, 0),
-      clickInProgress([this] { CallAfter(&MainFrame::RunQueuedFieldChecks); }) {
+      offColour(175, 0, 0) {
     LoadSettings();
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT));
     SetIcons(brivon::resources::ProgramIcons());
@@ -64,8 +65,8 @@ MainFrame::MainFrame(const wxString& title, const wxSize& size)
 
     ConnectEvents();
 
-    SetTitle(wxGetTranslation(kTitle));
-    SetSequenceOpen(false);
+    document.SetListener([this] { RefreshFromDocument(); });
+    RefreshFromDocument();
 }
 
 MainFrame::~MainFrame() {
@@ -141,11 +142,11 @@ void MainFrame::BuildToolBar() {
 
 void MainFrame::BuildFieldGrid() {
     auto* fieldGrid = new wxFlexGridSizer(3, 0, 0);
-    // The fields report Enter only with wxTE_PROCESS_ENTER on GTK; without it
-    // Enter would not reach the handlers that move the focus on.
     cycleLabel = new wxStaticText(this, wxID_ANY, _("Cycle"));
     fieldGrid->Add(cycleLabel, 0, wxALIGN_CENTER | wxALL, 5);
-    cycleText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    cycleText = new TimeField(
+        this, [this](std::string_view typed) { return document.EditCycle(typed, editPrompts); },
+        [this](std::string_view typed) { return document.CycleAgrees(typed); });
     fieldGrid->Add(cycleText, 0, wxALL, 5);
     percentLabel = new wxStaticText(this, wxID_ANY, _("Percent"));
     fieldGrid->Add(percentLabel, 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
@@ -154,7 +155,9 @@ void MainFrame::BuildFieldGrid() {
     // Start button is another word in some languages.
     startLabel = new wxStaticText(this, wxID_ANY, wxGETTEXT_IN_CONTEXT("time field", "Start"));
     fieldGrid->Add(startLabel, 0, wxALIGN_CENTER | wxALL, 5);
-    startText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    startText = new TimeField(
+        this, [this](std::string_view typed) { return document.EditStart(typed, editPrompts); },
+        [this](std::string_view typed) { return document.StartAgrees(typed); });
     startText->Disable();
     fieldGrid->Add(startText, 0, wxALL, 5);
     startPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
@@ -164,7 +167,9 @@ void MainFrame::BuildFieldGrid() {
 
     endLabel = new wxStaticText(this, wxID_ANY, wxGETTEXT_IN_CONTEXT("time field", "End"));
     fieldGrid->Add(endLabel, 0, wxALIGN_CENTER | wxALL, 5);
-    endText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    endText = new TimeField(
+        this, [this](std::string_view typed) { return document.EditEnd(typed, editPrompts); },
+        [this](std::string_view typed) { return document.EndAgrees(typed); });
     endText->Disable();
     fieldGrid->Add(endText, 0, wxALL, 5);
     endPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
@@ -173,6 +178,8 @@ void MainFrame::BuildFieldGrid() {
     fieldGrid->Add(endPercentText, 0, wxALL, 5);
 
     bottomSizer->Add(fieldGrid, 0, 0, 0);
+    fieldSettler = std::make_unique<TimeFieldSettler>(*this, std::array<TimeField*, TimeFieldSettler::kFieldCount>{
+                                                                 cycleText, startText, endText});
 }
 
 void MainFrame::BuildMemoryColumn() {
@@ -268,9 +275,4 @@ void MainFrame::GrowToFitSequence() {
         window.y = std::max(workArea.y, std::min(window.y, workArea.GetBottom() + 1 - window.height));
     }
     SetSize(window);
-}
-
-void MainFrame::ShowSequenceBody(bool shown) {
-    topSizer->Show(outputGrid, shown);
-    topSizer->Show(bottomSizer, shown);
 }

@@ -80,31 +80,31 @@ bool SameFile(const wxString& first, const wxString& second) {
 
 }  // namespace
 
-int MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
+SaveResult MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
     if (askFirst) {
         const int answer = ShowMessage(this, kSavePromptTitle, kSavePromptMessage, wxYES_NO | wxCANCEL);
-        if (answer == wxID_NO) return SaveDone;
-        if (answer != wxID_YES) return SaveCancelled;
+        if (answer == wxID_NO) return SaveResult::Done;
+        if (answer != wxID_YES) return SaveResult::Cancelled;
     }
-    if (chooseFile || fileName.empty()) {
+    if (chooseFile || document.Path().empty()) {
         wxFileDialog dialog(this, wxGetTranslation(kSaveDialogMessage), wxEmptyString, wxEmptyString,
                             wxGetTranslation(kWildcard), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, kFileDialogName);
         NameFileDialog(dialog);
-        if (dialog.ShowModal() != wxID_OK) return SaveCancelled;
+        if (dialog.ShowModal() != wxID_OK) return SaveResult::Cancelled;
         const wxString path = ChosenSavePath(dialog);
-        if (!ConfirmReplace(path)) return SaveCancelled;
+        if (!ConfirmReplace(path)) return SaveResult::Cancelled;
         // The chosen file is the sequence's file from now on, also when the
         // write fails: Save then tries it again rather than quietly writing
         // the file the user chose not to overwrite.
-        fileName = path;
+        document.SetPath(path.utf8_string());
     }
-    return SaveSequenceFile(fileName) ? SaveDone : SaveFailed;
+    return SaveSequenceFile(GetFileName()) ? SaveResult::Done : SaveResult::Failed;
 }
 
 // The file dialog itself does not ask: the extension may be added after it
 // closed. Writing over the sequence's own file needs no question.
 bool MainFrame::ConfirmReplace(const wxString& path) {
-    if (!wxFileName::FileExists(path) || SameFile(path, fileName)) return true;
+    if (!wxFileName::FileExists(path) || SameFile(path, GetFileName())) return true;
     const wxString message = wxString::Format(wxGetTranslation(kReplaceMessage), wxFileName(path).GetFullName());
     wxMessageDialog question(this, message, wxGetTranslation(kReplaceTitle), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     return question.ShowModal() == wxID_YES;
@@ -113,7 +113,7 @@ bool MainFrame::ConfirmReplace(const wxString& path) {
 bool MainFrame::SaveSequenceFile(const wxString& path) {
     // The message the user sees is the same whatever went wrong.
     std::string error;
-    return brivon::SaveSequenceFile(FileSystemPath(path), CurrentSequence(), error);
+    return brivon::SaveSequenceFile(FileSystemPath(path), document.GetSequence(), error);
 }
 
 bool MainFrame::LoadSequenceFile(const wxString& path) {
@@ -121,33 +121,28 @@ bool MainFrame::LoadSequenceFile(const wxString& path) {
     // the window for good.
     const brivon::ReadResult read = brivon::ReadSequenceFile(FileSystemPath(path), brivon::SourceKind::RegularFile);
     if (!read.ok) return false;
-    ShowSequence(read.sequence);
+    document.Open(read.sequence, path.utf8_string());
     return true;
 }
 
-bool MainFrame::ReportSaveResult(int result) {
-    if (result == SaveFailed) ShowMessage(this, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION);
-    return result == SaveDone;
+bool MainFrame::ReportSaveResult(SaveResult result) {
+    if (result == SaveResult::Failed)
+        ShowMessage(this, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION);
+    return result == SaveResult::Done;
 }
 
 bool MainFrame::CloseSequence() {
-    if (!sequenceOpen) return true;
+    if (!document.IsOpen()) return true;
     if (IsModified() && !ReportSaveResult(SaveSequence(true, false))) return false;
-    SetSequenceOpen(false);
+    document.Close();
     return true;
 }
 
 void MainFrame::OnNew(wxCommandEvent&) {
     if (!SettlePendingEdits() || !CloseSequence()) return;
-    SequencerNewDialog dialog(deviceIndex, this, wxGetTranslation(brivon::kNewSequenceTitle));
+    SequencerNewDialog dialog(document.DeviceIndex(), this, wxGetTranslation(brivon::kNewSequenceTitle));
     if (dialog.ShowModal() != wxID_OK) return;
-    deviceIndex = dialog.GetDeviceIndex();
-    ApplyDevice(deviceIndex);
-    SetSequenceOpen(true);
-    ApplyCycleTime(brivon::TimeValue(dialog.GetCycleMs()), false);
-    // A new sequence has no file yet: it starts modified.
-    SetModified(true);
-    UpdateMemoryUsage();
+    document.New(dialog.GetDeviceIndex(), brivon::TimeValue(dialog.GetCycleMs()));
 }
 
 void MainFrame::OnOpen(wxCommandEvent&) {
@@ -159,24 +154,19 @@ void MainFrame::OnOpen(wxCommandEvent&) {
     const wxString path = dialog.GetPath();
     // A file that cannot be read leaves nothing behind: the window stays
     // without a sequence.
-    if (!LoadSequenceFile(path)) {
-        ShowMessage(this, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR);
-        return;
-    }
-    fileName = path;
-    UpdateMemoryUsage();
+    if (!LoadSequenceFile(path)) ShowMessage(this, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR);
 }
 
 // Without a sequence there is nothing to write: a file without outputs
 // would be refused when opened.
 void MainFrame::OnSave(wxCommandEvent&) {
-    if (!sequenceOpen || !SettlePendingEdits()) return;
-    if (ReportSaveResult(SaveSequence(false, false))) SetModified(false);
+    if (!document.IsOpen() || !SettlePendingEdits()) return;
+    if (ReportSaveResult(SaveSequence(false, false))) document.MarkSaved();
 }
 
 void MainFrame::OnSaveAs(wxCommandEvent&) {
-    if (!sequenceOpen || !SettlePendingEdits()) return;
-    if (ReportSaveResult(SaveSequence(false, true))) SetModified(false);
+    if (!document.IsOpen() || !SettlePendingEdits()) return;
+    if (ReportSaveResult(SaveSequence(false, true))) document.MarkSaved();
 }
 
 void MainFrame::OnExit(wxCommandEvent&) {
@@ -208,13 +198,12 @@ void MainFrame::OnAbout(wxCommandEvent&) {
 
 void MainFrame::OnProgram(wxCommandEvent&) {
     if (!SettlePendingEdits()) return;
-    const brivon::Program program = CompileProgram();
-    if (!brivon::ProgramFits(program.size(), deviceIndex)) {
+    if (!document.ProgramFits()) {
         ShowMessage(this, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR);
         return;
     }
     // The dialog keeps its own copy of the bytes; closing it ends its worker.
     ScreenProgrammerDialog dialog(this);
-    dialog.SetProgram(program);
+    dialog.SetProgram(document.Compile());
     dialog.ShowModal();
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -6,11 +8,11 @@
 #include <wx/translation.h>
 
 #include "DeviceTable.h"
+#include "EditMessages.h"
 #include "MainFrame.h"
 #include "SequencerOutput.h"
 
 namespace {
-constexpr const char* kTitle = wxTRANSLATE("Brivon - Sequencer");
 // Appended to the title while the sequence is modified.
 constexpr char kModifiedMark = '*';
 constexpr int kRowBorder = 2;
@@ -24,48 +26,96 @@ double FractionOfCycle(const brivon::TimeValue& time, const brivon::TimeValue& c
 }
 
 wxString PercentText(double fraction) { return wxString::Format("%4.2f%%", fraction * 100.0); }
-}  // namespace
 
-void MainFrame::SetModified(bool modified) {
-    wxString title = wxGetTranslation(kTitle);
-    if (modified) title += kModifiedMark;
-    SetTitle(title);
-    toolBar->EnableTool(ToolSave, modified);
+void ShowPercent(wxTextCtrl& field, const brivon::TimeValue& time, const brivon::TimeValue& cycle, bool movable) {
+    field.ChangeValue(PercentText(FractionOfCycle(time, cycle)));
+    field.Enable(movable);
 }
 
-bool MainFrame::IsModified() const { return toolBar->GetToolEnabled(ToolSave); }
+void ShowNoPercent(wxTextCtrl& field) {
+    field.ChangeValue("");
+    field.Disable();
+}
+}  // namespace
 
-bool MainFrame::IsRepeatOn() const { return toolBar->GetToolState(ToolRepeat); }
+void MainFrame::ShowSequence(const brivon::Sequence& sequence) { document.Open(sequence, document.Path()); }
 
-void MainFrame::SetSequenceOpen(bool open) {
-    sequenceOpen = open;
-    // New rows, and no rows, are in select mode: the Add tool shows that.
-    toolBar->ToggleTool(ToolAdd, false);
-    if (open) {
-        toolBar->EnableTool(ToolAdd, true);
-        toolBar->EnableTool(ToolRepeat, true);
-        toolBar->ToggleTool(ToolRepeat, true);
-        ShowSequenceBody(true);
-        SelectOutput(nullptr);
-        Layout();
-        GrowToFitSequence();
-    } else {
-        toolBar->EnableTool(ToolAdd, false);
-        toolBar->EnableTool(ToolDelete, false);
-        toolBar->EnableTool(ToolRepeat, false);
-        ShowSequenceBody(false);
-        SetModified(false);
-        DestroyOutputRows();
-        fileName.clear();
-    }
+SequencerOutput* MainFrame::GetSelectedOutput() const {
+    const auto& selection = document.GetSelection();
+    return selection && selection->output < outputs.size() ? outputs[selection->output] : nullptr;
+}
+
+void MainFrame::RefreshFromDocument() {
+    ShowRows();
+    ShowTools();
+    // The rows reach the screen before the other controls: GTK lays a
+    // changed gauge out only at its next frame, and painting the rows after
+    // it would show the gauge as it was.
+    for (SequencerOutput* row : outputs) row->Redraw();
+    ShowFields();
+    ShowMemoryUsage();
+}
+
+void MainFrame::ShowRows() {
+    const std::size_t count = document.OutputCount();
+    const bool open = document.IsOpen();
+    if (count == outputs.size() && open == bodyShown) return;
+    DestroyOutputRows();
+    if (count > 0) CreateOutputRows(count);
+    bodyShown = open;
+    topSizer->Show(outputGrid, open);
+    topSizer->Show(bottomSizer, open);
+    Layout();
+    if (open) GrowToFitSequence();
     Layout();
 }
 
-void MainFrame::ApplyDevice(int index) {
-    const auto device = brivon::FindDevice(index);
-    if (!device) return;
-    memoryGauge->SetRange(device->programMemory);
-    CreateOutputRows(device->outputs, *outputGrid);
+void MainFrame::ShowTools() {
+    const bool open = document.IsOpen();
+    wxString title = wxGetTranslation(brivon::kSequencerTitle);
+    if (document.IsModified()) title += kModifiedMark;
+    SetTitle(title);
+    toolBar->EnableTool(ToolSave, document.IsModified());
+    toolBar->EnableTool(ToolAdd, open);
+    toolBar->ToggleTool(ToolAdd, document.Mode() == brivon::EditMode::Add);
+    toolBar->EnableTool(ToolDelete, document.GetSelection().has_value());
+    toolBar->EnableTool(ToolRepeat, open);
+    toolBar->ToggleTool(ToolRepeat, open && document.Repeats());
+    for (std::size_t output = 0; output < outputButtons.size(); ++output) {
+        const bool on = document.Output(output).InitialState();
+        wxButton* button = outputButtons[output];
+        button->SetLabel(on ? _("ON") : _("OFF"));
+        button->SetBackgroundColour(on ? onColour : offColour);
+    }
+}
+
+void MainFrame::ShowFields() {
+    if (!document.IsOpen()) return;
+    const brivon::TimeValue& cycle = document.Cycle();
+    cycleText->ShowTime(cycle, true);
+    if (!document.GetSelection()) {
+        startText->ShowNothing();
+        endText->ShowNothing();
+        ShowNoPercent(*startPercentText);
+        ShowNoPercent(*endPercentText);
+        return;
+    }
+    const brivon::TimeValue start = document.SelectionStart();
+    const brivon::TimeValue end = document.SelectionEnd();
+    startText->ShowTime(start, document.StartMovable());
+    endText->ShowTime(end, document.EndMovable());
+    ShowPercent(*startPercentText, start, cycle, document.StartMovable());
+    ShowPercent(*endPercentText, end, cycle, document.EndMovable());
+}
+
+void MainFrame::ShowMemoryUsage() {
+    if (!document.IsOpen() || gaugeRevision == document.Revision()) return;
+    gaugeRevision = document.Revision();
+    const auto device = brivon::FindDevice(document.DeviceIndex());
+    if (device) memoryGauge->SetRange(device->programMemory);
+    // A program too long for the device shows as a full gauge.
+    const auto length = static_cast<int>(document.Compile().size());
+    memoryGauge->SetValue(std::min(length, memoryGauge->GetRange()));
 }
 
 void MainFrame::SetOutputColumns(wxFlexGridSizer& grid, int count) {
@@ -75,28 +125,25 @@ void MainFrame::SetOutputColumns(wxFlexGridSizer& grid, int count) {
     for (int column = 0; column < count; ++column) grid.AddGrowableCol(static_cast<std::size_t>(column));
 }
 
-void MainFrame::CreateOutputRows(int count, wxFlexGridSizer& grid) {
-    // A second set of rows would sit beside the first in the grid.
-    if (!outputs.empty() || !outputButtons.empty()) DestroyOutputRows();
-    SetOutputColumns(grid, count);
+void MainFrame::CreateOutputRows(std::size_t count) {
+    SetOutputColumns(*outputGrid, static_cast<int>(count));
     // All buttons first: the grid fills row by row, buttons above timelines.
-    for (int i = 0; i < count; ++i) {
-        auto* button = new wxButton(this, i, _("OFF"), wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* button = new wxButton(this, static_cast<int>(i), _("OFF"), wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
         button->SetBackgroundColour(offColour);
         button->SetForegroundColour(*wxWHITE);
         button->SetMinSize(kOutputButtonMinSize);
         button->Bind(wxEVT_BUTTON, &MainFrame::OnOutputButton, this);
         outputButtons.push_back(button);
-        grid.Add(button, 0, wxEXPAND | wxALL, kRowBorder);
+        outputGrid->Add(button, 0, wxEXPAND | wxALL, kRowBorder);
     }
-    for (int i = 0; i < count; ++i) {
-        auto* row = new SequencerOutput(this, this, onColour, offColour);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* row = new SequencerOutput(this, document, i, onColour, offColour);
         row->Bind(wxEVT_LEFT_DOWN, &MainFrame::OnRowLeftDown, this);
         outputs.push_back(row);
-        grid.Add(row, 1, wxEXPAND | wxALL, kRowBorder);
+        outputGrid->Add(row, 1, wxEXPAND | wxALL, kRowBorder);
     }
     topSizer->Layout();
-    Layout();
 }
 
 void MainFrame::DestroyOutputRows() {
@@ -110,97 +157,25 @@ void MainFrame::DestroyOutputRows() {
         row->Destroy();
     }
     outputs.clear();
-    selectedOutput = nullptr;
 }
 
-void MainFrame::SetOutputInitialState(std::size_t output, bool on) {
-    if (output >= outputs.size() || output >= outputButtons.size()) return;
-    wxButton* button = outputButtons[output];
-    button->SetLabel(on ? _("ON") : _("OFF"));
-    button->SetBackgroundColour(on ? onColour : offColour);
-    outputs[output]->SetInitialState(on);
-}
-
-void MainFrame::SelectOutput(SequencerOutput* row) {
-    if (selectedOutput && selectedOutput != row) {
-        selectedOutput->SetSelectedInterval(-1);
-        selectedOutput->Redraw();
-    }
-    selectedOutput = row;
-    if (row)
-        ShowSelection(*row);
-    else
-        ClearSelectionFields();
-}
-
-void MainFrame::ClearSelectionFields() {
-    for (wxTextCtrl* field : {startText, startPercentText, endText, endPercentText}) {
-        field->ChangeValue("");
-        field->Disable();
-    }
-    toolBar->EnableTool(ToolDelete, false);
-}
-
-void MainFrame::ShowSelection(SequencerOutput& row) {
-    startTime = row.GetSelectionStart();
-    startFraction = FractionOfCycle(startTime, cycleTime);
-    endTime = row.GetSelectionEnd();
-    endFraction = FractionOfCycle(endTime, cycleTime);
-
-    // The first interval always starts at 0 and the last ends with the cycle.
-    const bool startMovable = startTime.ms != 0;
-    const bool endMovable = endTime.ms != cycleTime.ms;
-    startText->Enable(startMovable);
-    startPercentText->Enable(startMovable);
-    endText->Enable(endMovable);
-    endPercentText->Enable(endMovable);
-
-    startText->ChangeValue(wxString::FromUTF8(startTime.text));
-    endText->ChangeValue(wxString::FromUTF8(endTime.text));
-    startPercentText->ChangeValue(PercentText(startFraction));
-    endPercentText->ChangeValue(PercentText(endFraction));
-    toolBar->EnableTool(ToolDelete, true);
-}
-
-void MainFrame::SetEditMode(int mode) {
-    SelectOutput(nullptr);
-    for (SequencerOutput* row : outputs) {
-        row->SetSelectedInterval(-1);
-        row->SetEditMode(mode);
-    }
-}
-
-void MainFrame::ChangeAdded() {
-    SetEditMode(SequencerOutput::SelectMode);
-    toolBar->ToggleTool(ToolAdd, false);
-    SetModified(true);
-    UpdateMemoryUsage();
+void MainFrame::OnRowLeftDown(wxMouseEvent& event) {
+    // The row selects or adds on the settled sequence; while a field keeps
+    // text for editing, the click does nothing.
+    if (SettlePendingEdits()) event.Skip();
 }
 
 void MainFrame::OnAddTool(wxCommandEvent& event) {
-    SetEditMode(event.IsChecked() ? SequencerOutput::AddMode : SequencerOutput::SelectMode);
+    document.SetMode(event.IsChecked() ? brivon::EditMode::Add : brivon::EditMode::Select);
 }
 
-void MainFrame::OnDeleteTool(wxCommandEvent&) {
-    // Delete is enabled only while an interval is selected.
-    if (!selectedOutput) return;
-    selectedOutput->DeleteSelectedChange();
-    SelectOutput(nullptr);
-    SetModified(true);
-    UpdateMemoryUsage();
-}
+void MainFrame::OnDeleteTool(wxCommandEvent&) { document.DeleteSelectedChange(); }
 
-void MainFrame::OnRepeatTool(wxCommandEvent&) {
-    SetModified(true);
-    UpdateMemoryUsage();
-}
+void MainFrame::OnRepeatTool(wxCommandEvent& event) { document.SetRepeat(event.IsChecked()); }
 
 void MainFrame::OnOutputButton(wxCommandEvent& event) {
     const int output = event.GetId();
-    if (output < 0 || static_cast<std::size_t>(output) >= outputs.size()) return;
-    const auto index = static_cast<std::size_t>(output);
-    SetOutputInitialState(index, !outputs[index]->InitialState());
-    SetModified(true);
+    if (output >= 0) document.ToggleInitialState(static_cast<std::size_t>(output));
 }
 
 void MainFrame::OnCycleEnter(wxCommandEvent&) {
@@ -220,3 +195,18 @@ void MainFrame::OnStartEnter(wxCommandEvent&) {
 }
 
 void MainFrame::OnEndEnter(wxCommandEvent&) { programButton->SetFocus(); }
+
+void MainFrame::OnCycleKillFocus(wxFocusEvent& event) {
+    event.Skip();
+    fieldSettler->FocusLost(*cycleText);
+}
+
+void MainFrame::OnStartKillFocus(wxFocusEvent& event) {
+    event.Skip();
+    fieldSettler->FocusLost(*startText);
+}
+
+void MainFrame::OnEndKillFocus(wxFocusEvent& event) {
+    event.Skip();
+    fieldSettler->FocusLost(*endText);
+}

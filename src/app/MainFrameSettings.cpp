@@ -86,7 +86,7 @@ void MainFrame::LoadSettings() {
                 SetSize(wxDefaultCoord, wxDefaultCoord, stored.width, stored.height, wxSIZE_AUTO);
         }
         long device = 0;
-        deviceIndex = config->Read("DeviceID", &device) ? static_cast<int>(device) : 0;
+        document.SetDeviceIndex(config->Read("DeviceID", &device) ? static_cast<int>(device) : 0);
     }
     brivon::SetTimeStep(kMillisecondsPerStep);
 }
@@ -106,5 +106,5 @@ void MainFrame::SaveSettings() {
     config->Write("Height", static_cast<long>(size.y));
     config->Write("PosX", static_cast<long>(position.x));
     config->Write("PosY", static_cast<long>(position.y));
-    config->Write("DeviceID", static_cast<long>(deviceIndex));
+    config->Write("DeviceID", static_cast<long>(document.DeviceIndex()));
 }

@@ -3,6 +3,7 @@
 #include <wx/translation.h>
 
 #include "EditRules.h"
+#include "SequenceDocument.h"
 
 class wxWindow;
 
@@ -21,7 +22,8 @@ struct EditError {
     const char* message;
 };
 
-inline constexpr const char* kSequencerQueryTitle = wxTRANSLATE("Brivon - Sequencer");
+// The main window's title, also that of the conflict query.
+inline constexpr const char* kSequencerTitle = wxTRANSLATE("Brivon - Sequencer");
 
 inline constexpr EditQuery kInvalidCycleQuery{
     QueryMode::InvalidTime, wxTRANSLATE("The cycle time entered is not a valid time. What would you like do to?")};
@@ -54,5 +56,16 @@ int AskQuery(wxWindow* parent, const EditQuery& query);
 
 // A modal error box with an OK button and the error icon.
 void ShowEditError(wxWindow* parent, const EditError& error);
+
+// The document's questions and errors as the dialogs above, over parent.
+class DialogEditPrompts final : public EditPrompts {
+public:
+    explicit DialogEditPrompts(wxWindow* dialogParent) : parent(dialogParent) {}
+    int Ask(EditQuestion question) override;
+    void Tell(EditProblem problem) override;
+
+private:
+    wxWindow* parent;
+};
 
 }  // namespace brivon

@@ -13,10 +13,6 @@ bool EarlierMs(const TimeValue& a, const TimeValue& b) { return a.ms < b.ms; }
 
 }  // namespace
 
-void ChangeList::SetSelectedInterval(int interval) {
-    selectedInterval = interval >= 0 && interval <= ChangeCount() ? interval : -1;
-}
-
 bool ChangeList::AddChange(const TimeValue& t) {
     if (t.ms > cycleTime.ms) return false;
     // Binary search and one insert: lists of many thousands of changes are
@@ -38,35 +34,30 @@ void ChangeList::AssignChanges(std::vector<TimeValue> times) {
         std::upper_bound(times.begin(), times.end(), cycleTime, EarlierMs);
     times.erase(beyondCycle, times.end());
     changes = std::move(times);
-    selectedInterval = -1;
 }
 
-bool ChangeList::DeleteSelectedChange() {
-    const int k = selectedInterval;
-    if (k < 0 || k > ChangeCount()) return false;
+bool ChangeList::DeleteChangeOf(int k) {
+    if (!HasInterval(k)) return false;
     if (k == ChangeCount()) {
         if (!changes.empty()) changes.pop_back();
     } else {
         changes.erase(changes.begin() + k);
     }
-    selectedInterval = -1;
     return true;
 }
 
-TimeValue ChangeList::GetSelectionStart() const {
-    const int k = selectedInterval;
-    if (k > 0) return changes[static_cast<std::size_t>(k - 1)];
+TimeValue ChangeList::IntervalStart(int k) const {
+    if (k > 0 && k <= ChangeCount()) return changes[static_cast<std::size_t>(k - 1)];
     return TimeValue(0);
 }
 
-TimeValue ChangeList::GetSelectionEnd() const {
-    const int k = selectedInterval;
-    if (k < 0) return TimeValue(0);
+TimeValue ChangeList::IntervalEnd(int k) const {
+    if (!HasInterval(k)) return TimeValue(0);
     if (k == ChangeCount()) return cycleTime;
     return changes[static_cast<std::size_t>(k)];
 }
 
-bool ChangeList::SetCycleTime(const TimeValue& t, bool scale) {
+void ChangeList::SetCycleTime(const TimeValue& t, bool scale) {
     const std::uint32_t oldCycle = cycleTime.ms;
     if (!scale) {
         // A change equal to the new length stays.
@@ -97,25 +88,19 @@ bool ChangeList::SetCycleTime(const TimeValue& t, bool scale) {
         changes = std::move(scaled);
     }
     cycleTime = t;
-    const bool hadSelection = selectedInterval >= 0;
-    selectedInterval = -1;
-    return hadSelection;
 }
 
-bool ChangeList::SelectionStartCoversPrevious(const TimeValue& t) const {
-    const int k = selectedInterval;
-    return k >= 2 && t.ms <= changes[static_cast<std::size_t>(k - 2)].ms;
+bool ChangeList::StartCoversPrevious(int k, const TimeValue& t) const {
+    return k >= 2 && k <= ChangeCount() && t.ms <= changes[static_cast<std::size_t>(k - 2)].ms;
 }
 
-bool ChangeList::SelectionEndCoversNext(const TimeValue& t) const {
-    const int k = selectedInterval;
+bool ChangeList::EndCoversNext(int k, const TimeValue& t) const {
     return k >= 0 && k + 1 < ChangeCount() && t.ms >= changes[static_cast<std::size_t>(k + 1)].ms;
 }
 
-void ChangeList::MoveSelectionStart(const TimeValue& t) {
-    const int k = selectedInterval;
-    if (k < 1) return;  // interval 0 always starts at 0
-    if (t.ms == 0 || t.ms >= GetSelectionEnd().ms) return;
+int ChangeList::MoveIntervalStart(int k, const TimeValue& t) {
+    if (k < 1 || k > ChangeCount()) return k;  // interval 0 always starts at 0
+    if (t.ms == 0 || t.ms >= IntervalEnd(k).ms) return k;
     // Every change before the start that lies at or after t goes with the
     // start; they are the run just below it, as the list is sorted.
     const auto start = changes.begin() + (k - 1);
@@ -123,19 +108,19 @@ void ChangeList::MoveSelectionStart(const TimeValue& t) {
     const auto removedBefore = static_cast<int>(std::distance(firstCovered, start));
     changes.erase(firstCovered, start + 1);
     AddChange(t);
-    selectedInterval = k - removedBefore;
+    return k - removedBefore;
 }
 
-void ChangeList::MoveSelectionEnd(const TimeValue& t) {
-    const int k = selectedInterval;
-    if (k < 0 || k >= ChangeCount()) return;  // the last interval always ends at the cycle end
-    if (t.ms <= GetSelectionStart().ms || t.ms >= cycleTime.ms) return;
+int ChangeList::MoveIntervalEnd(int k, const TimeValue& t) {
+    if (k < 0 || k >= ChangeCount()) return k;  // the last interval always ends at the cycle end
+    if (t.ms <= IntervalStart(k).ms || t.ms >= cycleTime.ms) return k;
     // The end and every later change up to t.
     const auto end = changes.begin() + k;
     const auto pastCovered =
         std::upper_bound(end + 1, changes.end(), t, EarlierMs);
     changes.erase(end, pastCovered);
     AddChange(t);
+    return k;
 }
 
 bool ChangeList::IntervalState(int interval) const { return initialState != (interval % 2 != 0); }

@@ -19,43 +19,40 @@ public:
 
     const TimeValue& CycleTime() const { return cycleTime; }
 
-    // -1 for none, else 0 to ChangeCount(). Setting an interval that does not
-    // exist clears the selection, so every operation can rely on it.
-    int SelectedInterval() const { return selectedInterval; }
-    void SetSelectedInterval(int interval);
+    // Whether interval is one of the list's intervals, 0 to ChangeCount().
+    bool HasInterval(int interval) const { return interval >= 0 && interval <= ChangeCount(); }
 
     // Inserts t in sorted position. Ignores a time beyond the cycle and a
     // time already in the list; returns whether t was added.
     bool AddChange(const TimeValue& t);
     // Replaces the list by times, as if each were passed to AddChange in
-    // order on an empty list, in O(n log n) whatever their order. Clears the
-    // selection.
+    // order on an empty list, in O(n log n) whatever their order.
     void AssignChanges(std::vector<TimeValue> times);
-    // Removes the change that ends the selected interval (for the last
-    // interval, the one that starts it) and clears the selection. Returns
-    // false, changing nothing, without a valid selection.
-    bool DeleteSelectedChange();
+    // Removes the change that ends interval (for the last interval, the one
+    // that starts it). Returns false, changing nothing, for no interval of
+    // the list.
+    bool DeleteChangeOf(int interval);
 
-    TimeValue GetSelectionStart() const;
-    TimeValue GetSelectionEnd() const;
+    // Where interval starts and ends; 0 for no interval of the list.
+    TimeValue IntervalStart(int interval) const;
+    TimeValue IntervalEnd(int interval) const;
 
     // Truncate/append (scale false) or scale every change to the new cycle.
-    // Scaling can leave two equal times side by side. Clears the selection;
-    // returns whether there was one.
-    bool SetCycleTime(const TimeValue& t, bool scale);
+    // Two changes that scaling brings to one instant cancel.
+    void SetCycleTime(const TimeValue& t, bool scale);
 
-    // True when moving the selected interval's start to t reaches or passes
-    // the start of the previous interval.
-    bool SelectionStartCoversPrevious(const TimeValue& t) const;
-    // True when moving the selected interval's end to t reaches or passes
-    // the end of the next interval.
-    bool SelectionEndCoversNext(const TimeValue& t) const;
-    // Moves the selected interval's start (end) to t, removing the changes
-    // that it runs over. The selection follows the interval. The moved start
-    // must stay above 0 and below the interval's end, the moved end above its
-    // start and below the cycle; otherwise nothing changes.
-    void MoveSelectionStart(const TimeValue& t);
-    void MoveSelectionEnd(const TimeValue& t);
+    // True when moving the start of interval to t reaches or passes the start
+    // of the previous interval.
+    bool StartCoversPrevious(int interval, const TimeValue& t) const;
+    // True when moving the end of interval to t reaches or passes the end of
+    // the next interval.
+    bool EndCoversNext(int interval, const TimeValue& t) const;
+    // Moves the start (end) of interval to t, removing the changes that it
+    // runs over, and returns the interval's number afterwards. The moved
+    // start must stay above 0 and below the interval's end, the moved end
+    // above its start and below the cycle; otherwise nothing changes.
+    int MoveIntervalStart(int interval, const TimeValue& t);
+    int MoveIntervalEnd(int interval, const TimeValue& t);
 
     // Output state (true = ON) during interval k.
     bool IntervalState(int interval) const;
@@ -70,7 +67,6 @@ private:
     std::vector<TimeValue> changes;
     TimeValue cycleTime;
     bool initialState = false;
-    int selectedInterval = -1;
 };
 
 }  // namespace brivon

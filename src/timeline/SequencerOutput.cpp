@@ -19,10 +19,11 @@ const wxColour kWhite(255, 255, 255);
 constexpr int kLabelGap = 4;  // pixels between the hover line and its labels
 }  // namespace
 
-SequencerOutput::SequencerOutput(wxWindow* parent, OutputRowHost* rowHost, const wxColour& onColour,
-                                 const wxColour& offColour)
+SequencerOutput::SequencerOutput(wxWindow* parent, brivon::SequenceDocument& shownDocument, std::size_t shownOutput,
+                                 const wxColour& onColour, const wxColour& offColour)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      host(rowHost),
+      document(shownDocument),
+      output(shownOutput),
       onBrush(onColour, wxBRUSHSTYLE_SOLID),
       offBrush(offColour, wxBRUSHSTYLE_SOLID),
       selectionBrush(kWhite, wxBRUSHSTYLE_CROSSDIAG_HATCH),
@@ -32,40 +33,20 @@ SequencerOutput::SequencerOutput(wxWindow* parent, OutputRowHost* rowHost, const
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
-void SequencerOutput::SetInitialState(bool on) {
-    list.SetInitialState(on);
-    Redraw();
-}
-
 void SequencerOutput::AddChange(const brivon::TimeValue& t) {
-    if (list.AddChange(t)) Redraw();
-}
-
-void SequencerOutput::AssignChanges(std::vector<brivon::TimeValue> times) {
-    list.AssignChanges(std::move(times));
-    Redraw();
+    // The marker goes with the add mode, before the document's announcement
+    // repaints the row (ahead of the rest of the window).
+    const bool hoverWasVisible = hoverVisible;
+    hoverVisible = false;
+    if (document.AddChangeAt(output, t) == brivon::AddOutcome::Added) return;
+    hoverVisible = hoverWasVisible;
+    wxMessageDialog refusal(this, _("Can not add a time that is zero or equal to the cycle time"),
+                            _("Brivon - Add time error!"), wxOK | wxICON_ERROR);
+    refusal.ShowModal();
 }
 
 void SequencerOutput::DeleteSelectedChange() {
-    if (list.DeleteSelectedChange()) Redraw();
-}
-
-void SequencerOutput::SetCycleTime(const brivon::TimeValue& t, bool scale) {
-    const bool hadSelection = list.SetCycleTime(t, scale);
-    if (hadSelection && host) host->SelectOutput(nullptr);
-    Refresh();
-}
-
-void SequencerOutput::MoveSelectionStart(const brivon::TimeValue& t) {
-    list.MoveSelectionStart(t);
-    if (host) host->SelectOutput(this);
-    Refresh();
-}
-
-void SequencerOutput::MoveSelectionEnd(const brivon::TimeValue& t) {
-    list.MoveSelectionEnd(t);
-    if (host) host->SelectOutput(this);
-    Refresh();
+    if (SelectedInterval() >= 0) document.DeleteSelectedChange();
 }
 
 int SequencerOutput::PixelRow(std::uint32_t ms, std::uint32_t cycleMs, int height) {
@@ -77,7 +58,7 @@ brivon::TimeValue SequencerOutput::TimeAt(int y) const {
     const int height = GetSize().y;
     if (height <= 0) return brivon::TimeValue(0);
     const double fraction = static_cast<double>(y) / height;
-    const double ms = static_cast<double>(list.CycleTime().ms) * fraction;
+    const double ms = static_cast<double>(CycleTime().ms) * fraction;
     // Low 32 bits of the truncated value, as the device's unsigned times wrap.
     return brivon::TimeValue(static_cast<std::uint32_t>(static_cast<std::int64_t>(ms)));
 }
@@ -110,6 +91,7 @@ void SequencerOutput::DrawBand(wxDC& dc, bool on, int top, int bottom, int width
 }
 
 int SequencerOutput::DrawBands(wxDC& dc, const wxSize& size) {
+    const brivon::ChangeList& list = GetChangeList();
     const auto& changes = list.Changes();
     const std::uint32_t cycleMs = list.CycleTime().ms;
     const auto rowOf = [&](const brivon::TimeValue& change) { return PixelRow(change.ms, cycleMs, size.y); };
@@ -135,7 +117,8 @@ int SequencerOutput::DrawBands(wxDC& dc, const wxSize& size) {
 }
 
 void SequencerOutput::DrawSelection(wxDC& dc, const wxSize& size, int lastBandTop) {
-    const int k = list.SelectedInterval();
+    const brivon::ChangeList& list = GetChangeList();
+    const int k = SelectedInterval();
     const int n = list.ChangeCount();
     if (k < 0 || k > n) return;
     const auto& changes = list.Changes();
@@ -185,7 +168,7 @@ void SequencerOutput::DrawHoverMarker(wxDC& dc, const wxSize& size) {
 }
 
 void SequencerOutput::OnMouseMove(wxMouseEvent& event) {
-    if (editMode != AddMode) return;
+    if (document.Mode() != brivon::EditMode::Add) return;
     hoverVisible = true;
     hoverY = event.GetY();
     Redraw();
@@ -197,37 +180,9 @@ void SequencerOutput::OnLeaveWindow(wxMouseEvent&) {
 }
 
 void SequencerOutput::OnLeftDown(wxMouseEvent& event) {
-    if (editMode == SelectMode)
-        SelectIntervalAt(event.GetY());
-    else if (editMode == AddMode)
-        AddChangeAt(event.GetY());
-}
-
-void SequencerOutput::SelectIntervalAt(int y) {
-    if (list.Changes().empty()) {
-        // Nothing to select; another row's selection stays as it is.
-        list.SetSelectedInterval(-1);
-        Redraw();
-        return;
-    }
-    list.SetSelectedInterval(list.IntervalAt(TimeAt(y)));
-    if (host) host->SelectOutput(this);
-    Refresh();
-}
-
-void SequencerOutput::AddChangeAt(int y) {
-    const brivon::TimeValue t = TimeAt(y);
-    if (t.ms == 0 || t.ms >= list.CycleTime().ms) {
-        wxMessageDialog refusal(this, _("Can not add a time that is zero or equal to the cycle time"),
-                                _("Brivon - Add time error!"), wxOK | wxICON_ERROR);
-        refusal.ShowModal();
-        return;
-    }
-    hoverVisible = false;
-    list.AddChange(t);
-    // The row is on the screen before the host updates the other controls:
-    // painting at once after that would show them as they were before the
-    // change (GTK lays out a changed gauge only at its next frame).
-    Redraw();
-    if (host) host->ChangeAdded();
+    const brivon::TimeValue t = TimeAt(event.GetY());
+    if (document.Mode() == brivon::EditMode::Add)
+        AddChange(t);
+    else
+        document.SelectAt(output, t);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,55 +9,42 @@
 #include <wx/pen.h>
 
 #include "ChangeList.h"
-#include "OutputRowHost.h"
+#include "SequenceDocument.h"
 
 class wxDC;
 
-// One output of the sequence as a vertical timeline: time runs from the top
+// One output of the document as a vertical timeline: time runs from the top
 // edge (0) to the bottom edge (the cycle end), cut into bands of the ON and
-// OFF colours, one per interval. The change list and its rules live in
-// brivon::ChangeList; this panel draws it and turns clicks into edits.
+// OFF colours, one per interval. The output's changes, the selection and
+// the edit mode belong to the document; this panel draws them and turns
+// clicks into the document's actions.
 class SequencerOutput : public wxPanel {
 public:
     static constexpr int kMinWidth = 75;
     static constexpr int kMinHeight = 250;
 
-    // What a left click does.
-    enum EditMode : int { SelectMode = 0, AddMode = 1 };
+    SequencerOutput(wxWindow* parent, brivon::SequenceDocument& document, std::size_t output,
+                    const wxColour& onColour, const wxColour& offColour);
 
-    // host may be null for a row that stands alone (nobody is told of clicks).
-    SequencerOutput(wxWindow* parent, OutputRowHost* host, const wxColour& onColour, const wxColour& offColour);
+    const brivon::ChangeList& GetChangeList() const { return document.Output(output); }
+    const std::vector<brivon::TimeValue>& Changes() const { return GetChangeList().Changes(); }
+    const brivon::TimeValue& CycleTime() const { return GetChangeList().CycleTime(); }
+    bool InitialState() const { return GetChangeList().InitialState(); }
 
-    const brivon::ChangeList& GetChangeList() const { return list; }
-    const std::vector<brivon::TimeValue>& Changes() const { return list.Changes(); }
-    const brivon::TimeValue& CycleTime() const { return list.CycleTime(); }
+    // The row's part of the document's selection: its selected interval, or
+    // -1. Selecting an interval here takes the selection from any other row.
+    int SelectedInterval() const { return document.SelectedIntervalOf(output); }
+    void SetSelectedInterval(int interval) { document.Select(output, interval); }
+    brivon::EditMode GetEditMode() const { return document.Mode(); }
+    void SetEditMode(brivon::EditMode mode) { document.SetMode(mode); }
+    brivon::TimeValue GetSelectionStart() const { return document.SelectionStart(); }
+    brivon::TimeValue GetSelectionEnd() const { return document.SelectionEnd(); }
 
-    bool InitialState() const { return list.InitialState(); }
-    // Sets the state at the start of the cycle and redraws (the bands swap colours).
-    void SetInitialState(bool on);
-
-    int SelectedInterval() const { return list.SelectedInterval(); }
-    void SetSelectedInterval(int interval) { list.SetSelectedInterval(interval); }
-    int GetEditMode() const { return editMode; }
-    void SetEditMode(int mode) { editMode = mode; }
-
-    // Change-list operations; each one redraws the row when it changed it.
+    // The user's add-mode click at time t: the document adds the change, or
+    // the row says why it cannot.
     void AddChange(const brivon::TimeValue& t);
-    void AssignChanges(std::vector<brivon::TimeValue> times);
+    // Deletes the change of the selected interval, when it is this row's.
     void DeleteSelectedChange();
-    brivon::TimeValue GetSelectionStart() const { return list.GetSelectionStart(); }
-    brivon::TimeValue GetSelectionEnd() const { return list.GetSelectionEnd(); }
-
-    // A new cycle length for this row, truncating/appending or scaling the
-    // change times. A selection on the row is dropped and the host told.
-    void SetCycleTime(const brivon::TimeValue& t, bool scale);
-    bool SelectionStartCoversPrevious(const brivon::TimeValue& t) const {
-        return list.SelectionStartCoversPrevious(t);
-    }
-    bool SelectionEndCoversNext(const brivon::TimeValue& t) const { return list.SelectionEndCoversNext(t); }
-    // Moves a boundary of the selected interval; the host shows the new times.
-    void MoveSelectionStart(const brivon::TimeValue& t);
-    void MoveSelectionEnd(const brivon::TimeValue& t);
 
     // The time under the pointer at y pixels from the top: what a click there
     // adds and what the hover marker shows.
@@ -88,17 +76,13 @@ private:
     void DrawHoverMarker(wxDC& dc, const wxSize& size);
     void DrawBand(wxDC& dc, bool on, int top, int bottom, int width);
 
-    void SelectIntervalAt(int y);
-    void AddChangeAt(int y);
-
-    brivon::ChangeList list;
-    OutputRowHost* host;
+    brivon::SequenceDocument& document;
+    std::size_t output;
     wxBrush onBrush;
     wxBrush offBrush;
     wxBrush selectionBrush;
     wxPen hoverPen;
     bool hoverVisible = false;
-    int editMode = SelectMode;
     int hoverY = 0;
     wxString hoverPercentText;
     wxString hoverTimeText;

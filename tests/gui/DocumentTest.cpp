@@ -311,7 +311,7 @@ TEST_F(DocumentTest, FileNamesBeyondAsciiOpenAndSave) {
     Open(sample);
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(file));
     EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(sample));
-    frame->SetSequenceOpen(false);
+    frame->Document().Close();
     OpenFile(file);
     EXPECT_EQ(frame->CurrentSequence(), sample);
     EXPECT_EQ(frame->GetFileName(), wxString::FromUTF8("Zeitplan für Tor 2.bvq").Prepend(ToWxPath(folder) + "/"));

@@ -44,7 +44,7 @@ public:
 
     // A time field lost the focus and its check has not run yet.
     bool FieldCheckPending() const {
-        return std::any_of(fieldCheckPending.begin(), fieldCheckPending.end(), [](bool pending) { return pending; });
+        return fieldSettler->AnyPending();
     }
 
     // Chooses a menu item as the menu does.

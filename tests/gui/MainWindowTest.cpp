@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, BuildsOneOffColumnPerOutputOfTheDevice) {
     const std::array<std::pair<int, std::size_t>, 3> devices{{{0, 4}, {1, 5}, {2, 5}}};
     for (const auto& [device, columns] : devices) {
         SCOPED_TRACE(device);
-        frame->SetSequenceOpen(false);
+        frame->Document().Close();
         Open(MakeSequence(device, 60000, {}));
         ASSERT_EQ(frame->GetOutputs().size(), columns);
         ASSERT_EQ(frame->outputButtons.size(), columns);
@@ -71,7 +71,8 @@ TEST_F(MainWindowTest, BuildsOneOffColumnPerOutputOfTheDevice) {
 
 TEST_F(MainWindowTest, DeviceOutsideTheTableBuildsNothing) {
     for (int device : {-1, 3}) {
-        frame->ApplyDevice(device);
+        frame->Document().New(device, brivon::TimeValue(60000));
+        EXPECT_FALSE(frame->IsSequenceOpen()) << device;
         EXPECT_TRUE(frame->GetOutputs().empty()) << device;
         EXPECT_EQ(frame->memoryGauge->GetRange(), 63) << device;
     }
@@ -174,7 +175,6 @@ TEST_F(MainWindowTest, ShowSequenceAndCurrentSequenceAgree) {
 TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
     Open(MakeSequence(0, 100000, {{20000, 60000}}));
     Row(0)->SetSelectedInterval(1);
-    frame->SelectOutput(Row(0));
     ASSERT_TRUE(frame->toolBar->GetToolEnabled(ToolDelete));
     frame->ClickTool(ToolDelete);
     ASSERT_EQ(Row(0)->Changes().size(), 1u);
@@ -191,8 +191,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
 TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
     Open(MakeSequence(0, 100000, {{20000, 60000}, {90000}}));
     Row(0)->SetSelectedInterval(1);
-    frame->SelectOutput(Row(0));
-    frame->ApplyCycleTime(brivon::TimeValue(50000), true);
+    frame->Document().SetCycle(brivon::TimeValue(50000), true);
     EXPECT_EQ(frame->GetCycleTime().ms, 50000u);
     EXPECT_EQ(frame->cycleText->GetValue(), "00:00:50");
     ASSERT_EQ(Row(0)->Changes().size(), 2u);
@@ -206,7 +205,7 @@ TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
     EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
     EXPECT_TRUE(frame->IsModified());
 
-    frame->ApplyCycleTime(brivon::TimeValue(40000), false);
+    frame->Document().SetCycle(brivon::TimeValue(40000), false);
     EXPECT_EQ(Row(0)->Changes().size(), 2u);
     EXPECT_TRUE(Row(1)->Changes().empty());
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
@@ -215,8 +214,7 @@ TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
 TEST_F(MainWindowTest, ClosingWithASelectionLeavesNoneForTheNextSequence) {
     Open(MakeSequence(0, 100000, {{20000, 60000}}));
     Row(0)->SetSelectedInterval(1);
-    frame->SelectOutput(Row(0));
-    frame->SetSequenceOpen(false);
+    frame->Document().Close();
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
     EXPECT_TRUE(frame->GetOutputs().empty());
     EXPECT_FALSE(frame->cycleText->IsShown());
@@ -248,7 +246,6 @@ TEST_F(MainWindowTest, EnterMovesTheFocusOn) {
         wxTextCtrl* field = c.field;
         SCOPED_TRACE(testing::Message() << "interval " << c.interval << ", field " << field->GetId());
         Row(0)->SetSelectedInterval(c.interval);
-        frame->SelectOutput(c.interval < 0 ? nullptr : Row(0));
         field->SetFocus();
         ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
         keyboard.Char(WXK_RETURN);
@@ -287,12 +284,12 @@ TEST_F(MainWindowTest, AddToolShowsSelectModeAfterNewAndOpen) {
     ASSERT_TRUE(frame->toolBar->GetToolState(ToolAdd));
     wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(1, "1 min"));
     EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd)) << "after New";
-    EXPECT_EQ(Row(0)->GetEditMode(), SequencerOutput::SelectMode);
+    EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
 
     frame->ClickTool(ToolAdd);
     Open(sequence);
     EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd)) << "after Open";
-    EXPECT_EQ(Row(0)->GetEditMode(), SequencerOutput::SelectMode);
+    EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
 }
 
 // The columns of a field on the screen that hold text, darker than the
@@ -318,7 +315,6 @@ std::pair<int, int> TextColumns(wxTextCtrl* field, const wxString& text) {
 TEST_F(MainWindowTest, PercentFieldsShowTheWholeWidestValue) {
     Open(MakeSequence(0, 60000, {{45000}}));
     Row(0)->SetSelectedInterval(1);
-    frame->SelectOutput(Row(0));
     for (wxTextCtrl* field : {frame->startPercentText, frame->endPercentText}) {
         const auto [digitsFirst, digitsLast] = TextColumns(field, "100.00");
         const auto [first, last] = TextColumns(field, "100.00%");

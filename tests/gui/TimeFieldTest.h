@@ -75,7 +75,6 @@ protected:
 
     void Select(std::size_t row, int interval) {
         Row(row)->SetSelectedInterval(interval);
-        frame->SelectOutput(Row(row));
     }
 
     std::vector<std::uint32_t> ChangesOf(std::size_t row) const {

@@ -97,7 +97,7 @@ TEST_F(TimelineMouseTest, AddToolAddsTheTimeUnderThePointerOnce) {
 
     frame->ClickTool(ToolAdd);
     for (SequencerOutput* row : frame->GetOutputs()) {
-        EXPECT_EQ(row->GetEditMode(), SequencerOutput::AddMode);
+        EXPECT_EQ(row->GetEditMode(), brivon::EditMode::Add);
         EXPECT_EQ(row->SelectedInterval(), -1);
     }
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
@@ -120,7 +120,7 @@ TEST_F(TimelineMouseTest, AddToolAddsTheTimeUnderThePointerOnce) {
     EXPECT_EQ(wxString::FromUTF8(row->Changes()[0].text), shownTime);
     EXPECT_FALSE(row->IsHoverVisible());
     EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd));
-    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), SequencerOutput::SelectMode);
+    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), brivon::EditMode::Select);
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
     EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolSave));
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
@@ -142,7 +142,7 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
                          wxOK | wxICON_ERROR)
             .WithParent(frame));  // the toolkit parents message boxes to the row's window
     EXPECT_TRUE(row->Changes().empty());
-    EXPECT_EQ(row->GetEditMode(), SequencerOutput::AddMode);
+    EXPECT_EQ(row->GetEditMode(), brivon::EditMode::Add);
     EXPECT_TRUE(row->IsHoverVisible());
     EXPECT_TRUE(frame->toolBar->GetToolState(ToolAdd));
     EXPECT_FALSE(frame->IsModified());
@@ -153,7 +153,7 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
 
     // Releasing the tool ends add mode without adding anything.
     frame->ClickTool(ToolAdd);
-    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), SequencerOutput::SelectMode);
+    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), brivon::EditMode::Select);
     EXPECT_FALSE(frame->IsModified());
 }
 

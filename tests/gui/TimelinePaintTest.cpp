@@ -22,22 +22,24 @@ std::vector<brivon::TimeValue> Seconds(const std::vector<std::uint32_t>& seconds
     return times;
 }
 
-// A row on its own (no main window), drawn into bitmaps of its size.
+// A row on its own (no main window) showing output 0 of a document, drawn
+// into bitmaps of its size.
 class TimelinePaintTest : public WxTest {
 protected:
     void SetUp() override {
         brivon::SetTimeStep(1000);  // whole seconds, as the main window sets at start
         parent = new wxFrame(nullptr, wxID_ANY, "rows");
-        row = new SequencerOutput(parent, nullptr, kOn, kOff);
+        row = new SequencerOutput(parent, document, 0, kOn, kOff);
     }
     void TearDown() override { parent->Destroy(); }
 
     void Setup(int height, std::uint32_t cycleSeconds, const std::vector<std::uint32_t>& changeSeconds, bool on) {
         row->SetMinSize(wxDefaultSize);  // the test sizes the row freely
         row->SetSize(75, height);
-        row->SetCycleTime(brivon::TimeValue(cycleSeconds * 1000), false);
-        row->AssignChanges(Seconds(changeSeconds));
-        row->SetInitialState(on);
+        auto sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(cycleSeconds * 1000));
+        sequence.outputs[0].AssignChanges(Seconds(changeSeconds));
+        sequence.outputs[0].SetInitialState(on);
+        document.Open(std::move(sequence), "");
     }
 
     wxImage Render() {
@@ -50,7 +52,7 @@ protected:
     }
 
     void HoverAt(int y) {
-        row->SetEditMode(SequencerOutput::AddMode);
+        row->SetEditMode(brivon::EditMode::Add);
         wxMouseEvent motion(wxEVT_MOTION);
         motion.SetEventObject(row);
         motion.m_x = 10;
@@ -58,6 +60,7 @@ protected:
         row->ProcessWindowEvent(motion);
     }
 
+    brivon::SequenceDocument document;
     wxFrame* parent = nullptr;
     SequencerOutput* row = nullptr;
 };

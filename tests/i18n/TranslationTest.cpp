@@ -114,13 +114,11 @@ TEST_F(GermanCatalog, MainWindowShowsItsTexts) {
     EXPECT_THAT(labels, Contains("Beginn"));
     EXPECT_THAT(Labels(ChildrenOf<wxButton>(&frame)), Contains("Programmieren"));
 
-    frame.ApplyDevice(0);
-    frame.SetSequenceOpen(true);
-    frame.SetModified(true);
+    frame.Document().New(0, brivon::TimeValue(60000));
     EXPECT_EQ(frame.GetTitle().utf8_string(), "Brivon - Sequenzer*");
     const auto buttons = Labels(ChildrenOf<wxButton>(&frame));
     EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "AUS"), 4);
-    frame.SetModified(false);
+    frame.Document().MarkSaved();
 }
 
 TEST_F(GermanCatalog, ConflictQueryShowsItsTexts) {

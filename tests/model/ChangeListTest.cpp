@@ -45,38 +45,35 @@ TEST_F(ChangeListTest, AssignChangesMatchesAddingOneByOne) {
         ChangeList oneByOne = ListOf(cycleSeconds, {});
         for (const TimeValue& t : times) oneByOne.AddChange(t);
         ChangeList assigned = ListOf(cycleSeconds, {5});
-        assigned.SetSelectedInterval(1);
         assigned.AssignChanges(times);
 
         ASSERT_EQ(SecondsOf(assigned), SecondsOf(oneByOne));
-        EXPECT_EQ(assigned.SelectedInterval(), -1);
     }
 }
 
-TEST_F(ChangeListTest, SelectionRunsFromTheChangeBeforeToTheChangeAfter) {
+TEST_F(ChangeListTest, AnIntervalRunsFromTheChangeBeforeToTheChangeAfter) {
     struct Case {
         int interval;
         std::uint32_t start, end;
     };
     for (const Case c : {Case{0, 0, 10}, Case{1, 10, 30}, Case{2, 30, 60}, Case{-1, 0, 0}}) {
         SCOPED_TRACE(c.interval);
-        ChangeList list = ListOf(60, {10, 30});
-        list.SetSelectedInterval(c.interval);
-        EXPECT_EQ(list.GetSelectionStart().ms, c.start * 1000);
-        EXPECT_EQ(list.GetSelectionEnd().ms, c.end * 1000);
+        const ChangeList list = ListOf(60, {10, 30});
+        EXPECT_EQ(list.IntervalStart(c.interval).ms, c.start * 1000);
+        EXPECT_EQ(list.IntervalEnd(c.interval).ms, c.end * 1000);
     }
 }
 
-TEST_F(ChangeListTest, SelectingAMissingIntervalSelectsNothing) {
-    ChangeList list = ListOf(60, {10, 30});
+TEST_F(ChangeListTest, AMissingIntervalHasNoTimes) {
+    const ChangeList list = ListOf(60, {10, 30});
     for (const int interval : {3, -2, 100}) {
-        list.SetSelectedInterval(interval);
-        EXPECT_EQ(list.SelectedInterval(), -1);
-        EXPECT_EQ(list.GetSelectionEnd().ms, 0u);
+        EXPECT_FALSE(list.HasInterval(interval));
+        EXPECT_EQ(list.IntervalStart(interval).ms, 0u);
+        EXPECT_EQ(list.IntervalEnd(interval).ms, 0u);
     }
 }
 
-TEST_F(ChangeListTest, DeleteSelectedChangeRemovesTheEndOrForTheLastIntervalTheStart) {
+TEST_F(ChangeListTest, DeleteChangeOfRemovesTheEndOrForTheLastIntervalTheStart) {
     struct Case {
         int interval;
         SecondsList after;
@@ -84,14 +81,12 @@ TEST_F(ChangeListTest, DeleteSelectedChangeRemovesTheEndOrForTheLastIntervalTheS
     for (const Case& c : {Case{0, {30}}, Case{1, {10}}, Case{2, {10}}}) {
         SCOPED_TRACE(c.interval);
         ChangeList list = ListOf(60, {10, 30});
-        list.SetSelectedInterval(c.interval);
-        EXPECT_TRUE(list.DeleteSelectedChange());
+        EXPECT_TRUE(list.DeleteChangeOf(c.interval));
         EXPECT_EQ(SecondsOf(list), c.after);
-        EXPECT_EQ(list.SelectedInterval(), -1);
     }
-    ChangeList unselected = ListOf(60, {10, 30});
-    EXPECT_FALSE(unselected.DeleteSelectedChange());
-    EXPECT_EQ(SecondsOf(unselected), (SecondsList{10, 30}));
+    ChangeList list = ListOf(60, {10, 30});
+    for (const int missing : {-1, 3}) EXPECT_FALSE(list.DeleteChangeOf(missing));
+    EXPECT_EQ(SecondsOf(list), (SecondsList{10, 30}));
 }
 
 TEST_F(ChangeListTest, StatesAlternateFromTheInitialState) {
@@ -105,8 +100,7 @@ TEST_F(ChangeListTest, StatesAlternateFromTheInitialState) {
     EXPECT_TRUE(list.IntervalState(0));
     EXPECT_FALSE(list.IntervalState(1));
 
-    list.SetSelectedInterval(0);
-    list.DeleteSelectedChange();
+    list.DeleteChangeOf(0);
     const std::pair<std::uint32_t, bool> after[] = {{10'000, true}, {29'999, true}, {30'000, false}, {59'999, false}};
     for (const auto& [ms, on] : after) EXPECT_EQ(list.StateAt(ms), on) << ms;
 }
@@ -152,14 +146,6 @@ TEST_F(ChangeListTest, ScalingFromAnEmptyCycleDropsItsChanges) {
     EXPECT_EQ(list.CycleTime().ms, 10'000u);
 }
 
-TEST_F(ChangeListTest, SetCycleTimeClearsTheSelectionAndSaysWhetherThereWasOne) {
-    ChangeList list = ListOf(10, {2, 5});
-    list.SetSelectedInterval(1);
-    EXPECT_TRUE(list.SetCycleTime(Seconds(20), true));
-    EXPECT_EQ(list.SelectedInterval(), -1);
-    EXPECT_FALSE(list.SetCycleTime(Seconds(30), false));
-}
-
 struct MoveCase {
     const char* what;
     int interval;
@@ -170,7 +156,7 @@ struct MoveCase {
 };
 
 // Changes at 2, 4, 6 and 8 s on a 10 s cycle, initially OFF.
-TEST_F(ChangeListTest, MoveSelectionStartRemovesTheChangesItRunsOver) {
+TEST_F(ChangeListTest, MoveIntervalStartRemovesTheChangesItRunsOver) {
     const MoveCase cases[] = {
         {"over the previous interval", 3, 3, true, {2, 3, 8}, 2},
         {"onto the previous start", 3, 4, true, {2, 4, 8}, 2},
@@ -182,29 +168,27 @@ TEST_F(ChangeListTest, MoveSelectionStartRemovesTheChangesItRunsOver) {
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
         ChangeList list = ListOf(10, {2, 4, 6, 8});
-        list.SetSelectedInterval(c.interval);
-        const TimeValue oldEnd = list.GetSelectionEnd();
-        EXPECT_EQ(list.SelectionStartCoversPrevious(Seconds(c.to)), c.covers);
-        list.MoveSelectionStart(Seconds(c.to));
+        const TimeValue oldEnd = list.IntervalEnd(c.interval);
+        EXPECT_EQ(list.StartCoversPrevious(c.interval, Seconds(c.to)), c.covers);
+        const int moved = list.MoveIntervalStart(c.interval, Seconds(c.to));
         EXPECT_EQ(SecondsOf(list), c.after);
-        ASSERT_EQ(list.SelectedInterval(), c.intervalAfter);
-        EXPECT_EQ(list.GetSelectionStart().ms, c.to * 1000);
-        EXPECT_EQ(list.GetSelectionEnd().ms, oldEnd.ms);
+        ASSERT_EQ(moved, c.intervalAfter);
+        EXPECT_EQ(list.IntervalStart(moved).ms, c.to * 1000);
+        EXPECT_EQ(list.IntervalEnd(moved).ms, oldEnd.ms);
     }
 }
 
 TEST_F(ChangeListTest, MovingTheStartOverOneChangeInvertsTheIntervalAndTheRest) {
     ChangeList list = ListOf(10, {2, 4, 6, 8});
-    list.SetSelectedInterval(3);
     EXPECT_TRUE(list.StateAt(7'000));
     EXPECT_FALSE(list.StateAt(9'000));
-    list.MoveSelectionStart(Seconds(3));
+    list.MoveIntervalStart(3, Seconds(3));
     EXPECT_FALSE(list.StateAt(7'000));
     EXPECT_TRUE(list.StateAt(9'000));
     EXPECT_TRUE(list.StateAt(2'500));  // before the new start nothing changes
 }
 
-TEST_F(ChangeListTest, MoveSelectionEndRemovesTheChangesItRunsOver) {
+TEST_F(ChangeListTest, MoveIntervalEndRemovesTheChangesItRunsOver) {
     const MoveCase cases[] = {
         {"over the next interval", 1, 7, true, {2, 7, 8}, 1},
         {"onto the next end", 1, 6, true, {2, 6, 8}, 1},
@@ -216,16 +200,15 @@ TEST_F(ChangeListTest, MoveSelectionEndRemovesTheChangesItRunsOver) {
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
         ChangeList list = ListOf(10, {2, 4, 6, 8});
-        list.SetSelectedInterval(c.interval);
-        const TimeValue oldStart = list.GetSelectionStart();
+        const TimeValue oldStart = list.IntervalStart(c.interval);
         const bool stateBefore = list.IntervalState(c.interval);
-        EXPECT_EQ(list.SelectionEndCoversNext(Seconds(c.to)), c.covers);
-        list.MoveSelectionEnd(Seconds(c.to));
+        EXPECT_EQ(list.EndCoversNext(c.interval, Seconds(c.to)), c.covers);
+        const int moved = list.MoveIntervalEnd(c.interval, Seconds(c.to));
         EXPECT_EQ(SecondsOf(list), c.after);
-        ASSERT_EQ(list.SelectedInterval(), c.intervalAfter);
-        EXPECT_EQ(list.GetSelectionStart().ms, oldStart.ms);
-        EXPECT_EQ(list.GetSelectionEnd().ms, c.to * 1000);
-        EXPECT_EQ(list.StateAt(list.GetSelectionStart().ms), stateBefore);
+        ASSERT_EQ(moved, c.intervalAfter);
+        EXPECT_EQ(list.IntervalStart(moved).ms, oldStart.ms);
+        EXPECT_EQ(list.IntervalEnd(moved).ms, c.to * 1000);
+        EXPECT_EQ(list.StateAt(list.IntervalStart(moved).ms), stateBefore);
     }
 }
 
@@ -240,22 +223,20 @@ TEST_F(ChangeListTest, MovesThatWouldLeaveTheIntervalChangeNothing) {
         {"start of interval 0", 0, true, 1},
         {"start to 0", 2, true, 0},
         {"start onto the end", 2, true, 6},
-        {"start without a selection", -1, true, 3},
+        {"start of no interval", -1, true, 3},
+        {"start of an interval beyond the list", 5, true, 3},
         {"end of the last interval", 4, false, 9},
         {"end onto the start", 2, false, 4},
         {"end onto the cycle end", 2, false, 10},
-        {"end without a selection", -1, false, 5},
+        {"end of no interval", -1, false, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ChangeList list = ListOf(10, {2, 4, 6, 8});
-        list.SetSelectedInterval(c.interval);
-        if (c.moveStart)
-            list.MoveSelectionStart(Seconds(c.to));
-        else
-            list.MoveSelectionEnd(Seconds(c.to));
+        const int moved = c.moveStart ? list.MoveIntervalStart(c.interval, Seconds(c.to))
+                                      : list.MoveIntervalEnd(c.interval, Seconds(c.to));
         EXPECT_EQ(SecondsOf(list), (SecondsList{2, 4, 6, 8}));
-        EXPECT_EQ(list.SelectedInterval(), c.interval);
+        EXPECT_EQ(moved, c.interval);
     }
 }
 

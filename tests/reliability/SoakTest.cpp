@@ -111,7 +111,7 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
             frame->ClickTool(ToolRepeat);
             break;
         default:
-            frame->ApplyCycleTime(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
+            frame->Document().SetCycle(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
             break;
         }
         PumpFor(milliseconds(2));

@@ -1,0 +1,106 @@
+#include "TimeField.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <wx/recguard.h>
+
+TimeField::TimeField(wxWindow* parent, Settle settleTyped, Agrees agreesTyped)
+    // The fields report Enter only with wxTE_PROCESS_ENTER on GTK.
+    : wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER),
+      settle(std::move(settleTyped)),
+      agrees(std::move(agreesTyped)) {}
+
+void TimeField::ShowTime(const brivon::TimeValue& time, bool editable) {
+    if (IsEnabled() != editable) Enable(editable);
+    if (showsTime && time.ms == shown.ms && time.text == shown.text) return;
+    Write(time);
+}
+
+void TimeField::ShowNothing() {
+    showsTime = false;
+    ChangeValue("");
+    Disable();
+}
+
+void TimeField::Write(const brivon::TimeValue& time) {
+    shown = time;
+    showsTime = true;
+    ChangeValue(wxString::FromUTF8(time.text));
+}
+
+void TimeField::SettleTyped() {
+    switch (settle(Typed())) {
+        case brivon::FieldOutcome::Unchanged:
+        case brivon::FieldOutcome::Applied:
+        case brivon::FieldOutcome::Kept:
+            return;
+        case brivon::FieldOutcome::Restored:
+            Write(shown);
+            return;
+        case brivon::FieldOutcome::RestoredFocused:
+            Write(shown);
+            SetFocus();
+            return;
+        case brivon::FieldOutcome::KeptFocused:
+            SetFocus();
+            return;
+    }
+}
+
+TimeFieldSettler::TimeFieldSettler(wxEvtHandler& checksOwner, std::array<TimeField*, kFieldCount> timeFields)
+    : owner(checksOwner), fields(timeFields), clickInProgress([this] { owner.CallAfter([this] { RunPending(); }); }) {}
+
+// A modal dialog shown while GTK delivers a focus loss swallows the click
+// that moved the focus, or makes GTK complain. So the focus loss completes
+// first and the field is checked right after it, once the click is over. By
+// then the control that took the focus may have acted already: every
+// command that uses the document settles the fields itself before it acts.
+void TimeFieldSettler::FocusLost(const TimeField& field) {
+    const auto at = std::find(fields.begin(), fields.end(), &field);
+    if (at == fields.end()) return;
+    const auto index = static_cast<std::size_t>(at - fields.begin());
+    // The focus also leaves a field when a check puts up its dialog: that is
+    // no new edit. And one focus loss is checked once.
+    if (checkDepth != 0 || pending[index]) return;
+    pending[index] = true;
+    owner.CallAfter([this] { RunPending(); });
+}
+
+void TimeFieldSettler::RunPending() {
+    // Another check's dialog is up: it runs the rest when it is done.
+    if (checkDepth != 0) return;
+    if (MouseReleaseWait::ButtonDown()) {
+        clickInProgress.Arm();
+        return;
+    }
+    for (std::size_t field = 0; field < kFieldCount; ++field) {
+        // A command may have settled the field in the meantime.
+        if (!pending[field]) continue;
+        pending[field] = false;
+        Check(field);
+    }
+}
+
+void TimeFieldSettler::Check(std::size_t field) {
+    wxRecursionGuard guard(checkDepth);
+    if (guard.IsInside()) return;
+    fields[field]->SettleTyped();
+}
+
+// Tool bar tools take no focus, so no focus loss ever checks a field before
+// them; a clicked button acts before the check its focus loss queued. Either
+// way the device or the file would get the old time while the field shows
+// the new one.
+bool TimeFieldSettler::SettleAll() {
+    for (std::size_t field = 0; field < kFieldCount; ++field) {
+        // Settled here: the check queued by the focus loss must not ask again.
+        pending[field] = false;
+        if (!fields[field]->AgreesWithDocument()) Check(field);
+    }
+    return std::all_of(fields.begin(), fields.end(), [](const TimeField* field) { return field->AgreesWithDocument(); });
+}
+
+bool TimeFieldSettler::AnyPending() const {
+    return std::any_of(pending.begin(), pending.end(), [](bool waiting) { return waiting; });
+}
