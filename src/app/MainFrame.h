@@ -9,9 +9,11 @@
 #include <wx/colour.h>
 #include <wx/frame.h>
 
+#include "DocumentCommands.h"
 #include "EditMessages.h"
 #include "SequenceDocument.h"
 #include "TimeField.h"
+#include "WindowPrompts.h"
 #include "Program.h"
 #include "Sequence.h"
 #include "TimeValue.h"
@@ -25,13 +27,6 @@ class wxStaticText;
 class wxTextCtrl;
 class wxToolBar;
 class SequencerOutput;
-
-// Results of the save flow (SaveSequence).
-enum class SaveResult : int {
-    Failed = 0,     // the file could not be written
-    Done = 1,       // written, or the user chose not to save
-    Cancelled = 2,  // the user cancelled the prompt or the file dialog
-};
 
 // Tool ids of the main tool bar. The ON/OFF buttons use the output numbers
 // 0 to 4 as their ids; they send button events, the tools menu events, so
@@ -76,13 +71,9 @@ public:
     // sequence, and the command must stop.
     bool SettlePendingEdits() { return fieldSettler->SettleAll(); }
 
-    // Offers to save (askFirst), asks for a file (chooseFile, or when the
-    // sequence has none yet) and writes it.
-    SaveResult SaveSequence(bool askFirst, bool chooseFile);
-    // Writes the sequence to path, keeping the old file on any failure.
+    // The save flow, Save's writing and Open's reading, as the commands do them.
+    brivon::SaveResult SaveSequence(bool askFirst, bool chooseFile);
     bool SaveSequenceFile(const wxString& path);
-    // Opens the sequence of the file at path. A file that cannot be read
-    // changes nothing in the window.
     bool LoadSequenceFile(const wxString& path);
 
 protected:
@@ -136,6 +127,8 @@ protected:
     brivon::SequenceDocument document;
     brivon::DialogEditPrompts editPrompts{this};
     std::unique_ptr<TimeFieldSettler> fieldSettler;
+    WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }};
+    brivon::DocumentCommands commands{document, prompts};
 
 private:
     void BuildToolBar();
@@ -162,14 +155,6 @@ private:
     void GrowToFitSequence();
     // A click on a row acts on the sequence: what is typed is settled first.
     void OnRowLeftDown(wxMouseEvent& event);
-
-    // Offers to save a modified sequence and closes it; false, with the
-    // sequence still open, when the user cancelled or the save failed.
-    bool CloseSequence();
-    // The save error box for a failed result; whether the result was Done.
-    bool ReportSaveResult(SaveResult result);
-    // Asks before a save replaces another existing file than the sequence's own.
-    bool ConfirmReplace(const wxString& path);
 
     // Whether the rows and the bottom bar are shown: they are when built.
     bool bodyShown = true;

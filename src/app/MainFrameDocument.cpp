@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <string>
 
 #include <wx/filedlg.h>
@@ -7,12 +6,11 @@
 #include <wx/msgdlg.h>
 
 #include "AboutDlg.h"
-#include "DeviceTable.h"
 #include "EditMessages.h"
 #include "MainFrame.h"
 #include "ScreenProgrammerDialog.h"
-#include "SequenceFile.h"
 #include "SequencerNewDialog.h"
+#include "WindowPrompts.h"
 
 namespace {
 
@@ -47,14 +45,6 @@ int ShowMessage(wxWindow* parent, const char* caption, const char* message, long
     return box.ShowModal();
 }
 
-// File names reach the file system as UTF-8 bytes, whatever the C locale
-// says, so that a name such as "Zeitplan für Tor 2.bvq" opens and saves also
-// where the locale is plain ASCII.
-std::filesystem::path FileSystemPath(const wxString& path) {
-    const std::string bytes = path.utf8_string();
-    return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
-}
-
 // GTK's file dialog takes no window name of its own choosing.
 void NameFileDialog(wxFileDialog& dialog) { dialog.SetName(kFileDialogName); }
 
@@ -70,104 +60,86 @@ wxString ChosenSavePath(const wxFileDialog& dialog) {
     return path.GetFullPath();
 }
 
-// Whether the two names lead to one file (also through a link, or written
-// differently); false when either does not exist.
-bool SameFile(const wxString& first, const wxString& second) {
-    if (first.empty() || second.empty()) return false;
-    std::error_code failure;
-    return std::filesystem::equivalent(FileSystemPath(first), FileSystemPath(second), failure);
-}
-
 }  // namespace
 
-SaveResult MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
-    if (askFirst) {
-        const int answer = ShowMessage(this, kSavePromptTitle, kSavePromptMessage, wxYES_NO | wxCANCEL);
-        if (answer == wxID_NO) return SaveResult::Done;
-        if (answer != wxID_YES) return SaveResult::Cancelled;
+WindowPrompts::WindowPrompts(wxWindow& parentWindow, std::function<bool()> settleTyped)
+    : parent(parentWindow), settle(std::move(settleTyped)) {}
+
+brivon::SaveAnswer WindowPrompts::AskToSave() {
+    switch (ShowMessage(&parent, kSavePromptTitle, kSavePromptMessage, wxYES_NO | wxCANCEL)) {
+        case wxID_YES: return brivon::SaveAnswer::Yes;
+        case wxID_NO: return brivon::SaveAnswer::No;
+        default: return brivon::SaveAnswer::Cancel;
     }
-    if (chooseFile || document.Path().empty()) {
-        wxFileDialog dialog(this, wxGetTranslation(kSaveDialogMessage), wxEmptyString, wxEmptyString,
-                            wxGetTranslation(kWildcard), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, kFileDialogName);
-        NameFileDialog(dialog);
-        if (dialog.ShowModal() != wxID_OK) return SaveResult::Cancelled;
-        const wxString path = ChosenSavePath(dialog);
-        if (!ConfirmReplace(path)) return SaveResult::Cancelled;
-        // The chosen file is the sequence's file from now on, also when the
-        // write fails: Save then tries it again rather than quietly writing
-        // the file the user chose not to overwrite.
-        document.SetPath(path.utf8_string());
-    }
-    return SaveSequenceFile(GetFileName()) ? SaveResult::Done : SaveResult::Failed;
 }
 
-// The file dialog itself does not ask: the extension may be added after it
-// closed. Writing over the sequence's own file needs no question.
-bool MainFrame::ConfirmReplace(const wxString& path) {
-    if (!wxFileName::FileExists(path) || SameFile(path, GetFileName())) return true;
-    const wxString message = wxString::Format(wxGetTranslation(kReplaceMessage), wxFileName(path).GetFullName());
-    wxMessageDialog question(this, message, wxGetTranslation(kReplaceTitle), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+std::optional<brivon::NewSequenceChoice> WindowPrompts::ChooseNewSequence(int offeredDevice) {
+    SequencerNewDialog dialog(offeredDevice, &parent, wxGetTranslation(brivon::kNewSequenceTitle));
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return brivon::NewSequenceChoice{dialog.GetDeviceIndex(), brivon::TimeValue(dialog.GetCycleMs())};
+}
+
+std::optional<std::string> WindowPrompts::ChooseFileToOpen() {
+    wxFileDialog dialog(&parent, wxGetTranslation(kOpenDialogMessage), wxEmptyString, wxEmptyString,
+                        wxGetTranslation(kWildcard), wxFD_OPEN, wxDefaultPosition, wxDefaultSize, kFileDialogName);
+    NameFileDialog(dialog);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetPath().utf8_string();
+}
+
+std::optional<std::string> WindowPrompts::ChooseFileToSave() {
+    wxFileDialog dialog(&parent, wxGetTranslation(kSaveDialogMessage), wxEmptyString, wxEmptyString,
+                        wxGetTranslation(kWildcard), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, kFileDialogName);
+    NameFileDialog(dialog);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return ChosenSavePath(dialog).utf8_string();
+}
+
+bool WindowPrompts::ConfirmReplace(const std::string& path) {
+    const wxString name = wxFileName(wxString::FromUTF8(path)).GetFullName();
+    const wxString message = wxString::Format(wxGetTranslation(kReplaceMessage), name);
+    wxMessageDialog question(&parent, message, wxGetTranslation(kReplaceTitle), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     return question.ShowModal() == wxID_YES;
 }
 
-bool MainFrame::SaveSequenceFile(const wxString& path) {
-    // The message the user sees is the same whatever went wrong.
-    std::string error;
-    return brivon::SaveSequenceFile(FileSystemPath(path), document.GetSequence(), error);
+void WindowPrompts::ShowError(brivon::CommandError error) {
+    switch (error) {
+        case brivon::CommandError::Save:
+            ShowMessage(&parent, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION);
+            return;
+        case brivon::CommandError::Open:
+            ShowMessage(&parent, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR);
+            return;
+        case brivon::CommandError::ProgramTooLong:
+            ShowMessage(&parent, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR);
+            return;
+    }
 }
 
-bool MainFrame::LoadSequenceFile(const wxString& path) {
-    // Regular files only: opening a pipe that nothing writes to would block
-    // the window for good.
-    const brivon::ReadResult read = brivon::ReadSequenceFile(FileSystemPath(path), brivon::SourceKind::RegularFile);
-    if (!read.ok) return false;
-    document.Open(read.sequence, path.utf8_string());
-    return true;
+void WindowPrompts::RunProgrammer(const brivon::Program& program) {
+    // The dialog keeps its own copy of the bytes; closing it ends its worker.
+    ScreenProgrammerDialog dialog(&parent);
+    dialog.SetProgram(program);
+    dialog.ShowModal();
 }
 
-bool MainFrame::ReportSaveResult(SaveResult result) {
-    if (result == SaveResult::Failed)
-        ShowMessage(this, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION);
-    return result == SaveResult::Done;
+brivon::SaveResult MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
+    return commands.SaveSequence(askFirst, chooseFile);
 }
 
-bool MainFrame::CloseSequence() {
-    if (!document.IsOpen()) return true;
-    if (IsModified() && !ReportSaveResult(SaveSequence(true, false))) return false;
-    document.Close();
-    return true;
-}
+bool MainFrame::SaveSequenceFile(const wxString& path) { return commands.SaveSequenceFile(path.utf8_string()); }
 
-void MainFrame::OnNew(wxCommandEvent&) {
-    if (!SettlePendingEdits() || !CloseSequence()) return;
-    SequencerNewDialog dialog(document.DeviceIndex(), this, wxGetTranslation(brivon::kNewSequenceTitle));
-    if (dialog.ShowModal() != wxID_OK) return;
-    document.New(dialog.GetDeviceIndex(), brivon::TimeValue(dialog.GetCycleMs()));
-}
+bool MainFrame::LoadSequenceFile(const wxString& path) { return commands.LoadSequenceFile(path.utf8_string()); }
 
-void MainFrame::OnOpen(wxCommandEvent&) {
-    if (!SettlePendingEdits() || !CloseSequence()) return;
-    wxFileDialog dialog(this, wxGetTranslation(kOpenDialogMessage), wxEmptyString, wxEmptyString,
-                        wxGetTranslation(kWildcard), wxFD_OPEN, wxDefaultPosition, wxDefaultSize, kFileDialogName);
-    NameFileDialog(dialog);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const wxString path = dialog.GetPath();
-    // A file that cannot be read leaves nothing behind: the window stays
-    // without a sequence.
-    if (!LoadSequenceFile(path)) ShowMessage(this, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR);
-}
+void MainFrame::OnNew(wxCommandEvent&) { commands.New(); }
 
-// Without a sequence there is nothing to write: a file without outputs
-// would be refused when opened.
-void MainFrame::OnSave(wxCommandEvent&) {
-    if (!document.IsOpen() || !SettlePendingEdits()) return;
-    if (ReportSaveResult(SaveSequence(false, false))) document.MarkSaved();
-}
+void MainFrame::OnOpen(wxCommandEvent&) { commands.Open(); }
 
-void MainFrame::OnSaveAs(wxCommandEvent&) {
-    if (!document.IsOpen() || !SettlePendingEdits()) return;
-    if (ReportSaveResult(SaveSequence(false, true))) document.MarkSaved();
-}
+void MainFrame::OnSave(wxCommandEvent&) { commands.Save(); }
+
+void MainFrame::OnSaveAs(wxCommandEvent&) { commands.SaveAs(); }
+
+void MainFrame::OnProgram(wxCommandEvent&) { commands.Program(); }
 
 void MainFrame::OnExit(wxCommandEvent&) {
     SaveSettings();
@@ -175,8 +147,7 @@ void MainFrame::OnExit(wxCommandEvent&) {
 }
 
 void MainFrame::OnClose(wxCloseEvent& event) {
-    const bool keepOpen = !SettlePendingEdits() || (IsModified() && !ReportSaveResult(SaveSequence(true, false)));
-    if (keepOpen) {
+    if (!commands.CloseWindow()) {
         // Also a close that cannot be vetoed (Exit forces it) asks and, when
         // the user cancels or the save fails, keeps the window: the toolkit
         // destroys nothing by itself, only Destroy below ends the program,
@@ -196,14 +167,3 @@ void MainFrame::OnAbout(wxCommandEvent&) {
     about.ShowModal();
 }
 
-void MainFrame::OnProgram(wxCommandEvent&) {
-    if (!SettlePendingEdits()) return;
-    if (!document.ProgramFits()) {
-        ShowMessage(this, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR);
-        return;
-    }
-    // The dialog keeps its own copy of the bytes; closing it ends its worker.
-    ScreenProgrammerDialog dialog(this);
-    dialog.SetProgram(document.Compile());
-    dialog.ShowModal();
-}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "DocumentCommands.h"
+
+class wxWindow;
+
+// The document commands' questions, choices and errors as the main
+// window's dialogs and message boxes.
+class WindowPrompts final : public brivon::DocumentPrompts {
+public:
+    // settle settles the window's typed times.
+    WindowPrompts(wxWindow& parent, std::function<bool()> settle);
+
+    bool SettlePendingEdits() override { return settle(); }
+    brivon::SaveAnswer AskToSave() override;
+    std::optional<brivon::NewSequenceChoice> ChooseNewSequence(int offeredDevice) override;
+    std::optional<std::string> ChooseFileToOpen() override;
+    std::optional<std::string> ChooseFileToSave() override;
+    bool ConfirmReplace(const std::string& path) override;
+    void ShowError(brivon::CommandError error) override;
+    void RunProgrammer(const brivon::Program& program) override;
+
+private:
+    wxWindow& parent;
+    std::function<bool()> settle;
+};
