@@ -41,7 +41,7 @@ public:
 
 protected:
     int OnInvoked(SequencerQueryDialog* dialog) const override {
-        EXPECT_EQ(dialog->GetTitle(), brivon::kSequencerQueryTitle);
+        EXPECT_EQ(dialog->GetTitle(), brivon::kSequencerTitle);
         std::vector<int> shown;
         for (const wxButton* button : ChildrenOf<wxButton>(dialog))
             shown.push_back(button->GetId());
