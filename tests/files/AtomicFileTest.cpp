@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "AtomicFile.h"
+#include "FileBytes.h"
 #include "TempFolder.h"
 
 namespace brivon {

@@ -1,10 +1,10 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "SequenceFile.h"
 #include "TimeFieldTest.h"
 
@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace brivon::QueryResult;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class DocumentTest : public TimeFieldTest {
 protected:

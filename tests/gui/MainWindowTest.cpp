@@ -10,6 +10,7 @@
 #include "MainFrameProbe.h"
 #include "ScreenCapture.h"
 #include "TimeValue.h"
+#include "WorkedExample.h"
 
 namespace {
 
@@ -130,9 +131,7 @@ TEST_F(MainWindowTest, RepeatToolRecompilesTheRowsIntoTheGauge) {
     Open(MakeSequence(0, 60000, {{10000, 20000}, {20000}}, {1}));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_TRUE(frame->IsRepeatOn());
-    const brivon::Program repeating{0x56, 0x0F, 0x03, 0x00, 0x00, 0x00, 0x0A, 0x02, 0x00,
-                                    0x00, 0x0A, 0x03, 0x00, 0x00, 0x28, 0x00, 0x44, 0x97};
-    EXPECT_EQ(frame->CompileProgram(), repeating);
+    EXPECT_EQ(frame->CompileProgram(), brivon::WorkedExampleProgram(true));
     EXPECT_EQ(frame->memoryGauge->GetValue(), 18);
 
     frame->ClickTool(ToolRepeat);

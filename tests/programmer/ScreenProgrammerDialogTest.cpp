@@ -1,6 +1,5 @@
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,18 +8,20 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include "LightSensor.h"
 #include "ModalRun.h"
+#include "ProcessThreads.h"
+#include "WindowChildren.h"
 #include "WxTestHarness.h"
 
 #include "DialogTransmissionView.h"
-#include "LightSensor.h"
 #include "Program.h"
 #include "ScreenProgrammer.h"
 #include "ScreenProgrammerDialog.h"
 #include "ScreenProgrammerThread.h"
 #include "Sequence.h"
 #include "Signal.h"
-#include "Signal.h"
+#include "WorkedExample.h"
 
 namespace {
 
@@ -31,20 +32,8 @@ using Clock = std::chrono::steady_clock;
 const brivon::Program kTenBytes{0x56, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05, 0x06, 0x13};
 
 bool WorkerThreadAlive() {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name == ScreenProgrammerThread::kName) return true;
-    }
-    return false;
-}
-
-template <class T>
-T* FirstChild(const wxWindow* window) {
-    for (wxWindow* child : window->GetChildren())
-        if (auto* typed = dynamic_cast<T*>(child)) return typed;
-    return nullptr;
+    const std::vector<std::string> names = ThreadNames();
+    return std::find(names.begin(), names.end(), ScreenProgrammerThread::kName) != names.end();
 }
 
 class ScreenProgrammerDialogTest : public WxTest {
@@ -72,9 +61,9 @@ protected:
         return Clock::now() - start;
     }
 
-    wxStaticText* Status() const { return FirstChild<wxStaticText>(dialog); }
-    wxGauge* Gauge() const { return FirstChild<wxGauge>(dialog); }
-    ScreenProgrammer* Panel() const { return FirstChild<ScreenProgrammer>(dialog); }
+    wxStaticText* Status() const { return FirstChildOf<wxStaticText>(dialog); }
+    wxGauge* Gauge() const { return FirstChildOf<wxGauge>(dialog); }
+    ScreenProgrammer* Panel() const { return FirstChildOf<ScreenProgrammer>(dialog); }
     wxButton* StartStop() const { return dynamic_cast<wxButton*>(dialog->FindWindow(0)); }
     wxButton* Exit() const { return dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)); }
 
@@ -170,12 +159,7 @@ TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
 // The whole road as the device sees it: a sequence compiled, sent through
 // the dialog, read off the screen pixel by pixel and decoded.
 TEST_F(ScreenProgrammerDialogTest, SendsACompiledSequenceToTheDeviceByteForByte) {
-    brivon::Sequence sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(60'000));
-    sequence.outputs[0].AddChange(brivon::TimeValue(10'000));
-    sequence.outputs[0].AddChange(brivon::TimeValue(20'000));
-    sequence.outputs[1].SetInitialState(true);
-    sequence.outputs[1].AddChange(brivon::TimeValue(20'000));
-    const brivon::Program program = brivon::CompileProgram(sequence);
+    const brivon::Program program = brivon::CompileProgram(brivon::WorkedExample(true));
     ASSERT_EQ(program.size(), 18u);
 
     Open(program);

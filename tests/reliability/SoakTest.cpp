@@ -7,6 +7,7 @@
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
 #include "ModalRun.h"
+#include "ProcessThreads.h"
 #include "Program.h"
 #include "SequenceFile.h"
 
@@ -17,9 +18,7 @@ using std::chrono::milliseconds;
 
 constexpr unsigned kSeed = 20261212;
 
-std::ptrdiff_t ThreadCount() {
-    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
-}
+std::size_t ThreadCount() { return ThreadNames().size(); }
 
 // Long sessions with a fixed seed: whatever order of actions breaks the
 // program breaks it again on the next run.

@@ -1,7 +1,6 @@
 #include "WxTestHarness.h"
 
 #include <cstdlib>
-#include <random>
 #include <thread>
 
 #include <wx/stdpaths.h>
@@ -46,18 +45,14 @@ void RestoreEnv(const char* name, const std::string& value) {
 }  // namespace
 
 ScopedSettingsHome::ScopedSettingsHome() : oldHome(GetEnv("HOME")), oldConfigHome(GetEnv("XDG_CONFIG_HOME")) {
-    std::random_device random;
-    root = std::filesystem::temp_directory_path() / ("brivon-test-" + std::to_string(random()));
     std::filesystem::create_directories(root / ".config");
-    setenv("HOME", root.c_str(), 1);
+    setenv("HOME", root.Path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
 }
 
 ScopedSettingsHome::~ScopedSettingsHome() {
     RestoreEnv("HOME", oldHome);
     RestoreEnv("XDG_CONFIG_HOME", oldConfigHome);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 std::filesystem::path ScopedSettingsHome::SettingsFile() const { return root / ".config" / "Brivon Controls.conf"; }

@@ -13,6 +13,8 @@
 
 #include <wx/wx.h>
 
+#include "TempFolder.h"
+
 // GoogleTest shows a wxString as text (it would list its characters).
 inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
 
@@ -44,12 +46,12 @@ public:
     ScopedSettingsHome(const ScopedSettingsHome&) = delete;
     ScopedSettingsHome& operator=(const ScopedSettingsHome&) = delete;
 
-    const std::filesystem::path& Root() const { return root; }
+    const std::filesystem::path& Root() const { return root.Path(); }
     // The settings file the program writes under this home.
     std::filesystem::path SettingsFile() const;
 
 private:
-    std::filesystem::path root;
+    TempFolder root;
     std::string oldHome;
     std::string oldConfigHome;
 };
