@@ -28,6 +28,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Long enough for a countdown second in progress to end, had the Stop
+// left it running.
+constexpr std::chrono::milliseconds kPastTheCountdownSecond{1500};
+// Several bits of a byte long: a gauge or panel left running would move.
+constexpr std::chrono::milliseconds kSeveralBits{300};
+
 // The shortest program a device takes.
 const brivon::Program kTenBytes{0x56, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05, 0x06, 0x13};
 
@@ -74,6 +80,19 @@ protected:
     }
     wxPoint LeftHalf() const { return PanelPoint(0.25, 0.5); }
     bool LeftHalfDark() { return LightSensor::IsDark(sensor.Pixel(LeftHalf())); }
+
+    // Whether the screen shows the first layout at the panel's current size
+    // (checked in full by ExpectFirstLayout): a repaint has reached it.
+    bool FirstLayoutOnScreen() {
+        const wxSize size = Panel()->GetClientSize();
+        const wxPoint origin = Panel()->GetScreenPosition();
+        const auto pixel = [&](int x) { return sensor.Pixel(origin + wxPoint(x, size.y / 2)); };
+        const wxColour white(255, 255, 255);
+        const wxColour strip = pixel(size.x / 2);
+        return LightSensor::IsDark(pixel(size.x / 4)) && LightSensor::IsDark(pixel(size.x / 2 - 4)) &&
+               pixel(size.x / 2 + 4) == white && pixel(3 * size.x / 4) == white && !LightSensor::IsDark(strip) &&
+               strip != white;
+    }
 
     // Reads the panel's pixels from the X server: dark-light from left to
     // right, split at the middle by the 6-pixel strip of background.
@@ -142,10 +161,11 @@ TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
         const wxSize panelBefore = Panel()->GetSize();
         dialog->SetSize(dialog->GetSize() + wxSize(151, 120));
         EXPECT_TRUE(PumpUntil([&] { return Panel()->GetSize() == panelBefore + wxSize(151, 120); }));
-        PumpFor(100ms);
+        EXPECT_TRUE(PumpUntil([&] { return FirstLayoutOnScreen(); })) << "the resized panel never reached the screen";
         ExpectFirstLayout();
+        const wxSize enlarged = dialog->GetSize();
         dialog->SetSize(100, 100);
-        PumpFor(100ms);
+        EXPECT_TRUE(PumpUntil([&] { return dialog->GetSize() != enlarged; })) << "the dialog kept its size";
         EXPECT_GE(dialog->GetSize().x, 300);
         EXPECT_GE(dialog->GetSize().y, 200);
 
@@ -210,8 +230,7 @@ TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {
         Click(StartStop());
         EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
         EXPECT_EQ(StartStop()->GetLabel(), "Start");
-        // Past the end of the countdown second in progress.
-        PumpFor(1500ms);
+        PumpForTimeItself(kPastTheCountdownSecond);
         EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
         EXPECT_EQ(sensor.Stop().size(), 0u) << "the panel flipped";
         EXPECT_TRUE(LeftHalfDark());
@@ -226,7 +245,7 @@ TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {
         EXPECT_EQ(StartStop()->GetLabel(), "Start");
         EXPECT_TRUE(PumpUntil([&] { return !Panel()->IsSwapped() && LeftHalfDark(); }, 1000ms))
             << "the panel is back in its first layout";
-        PumpFor(300ms);
+        PumpForTimeItself(kSeveralBits);
         EXPECT_EQ(Gauge()->GetValue(), stoppedAt) << "the gauge stays where the Stop left it";
         ExpectFirstLayout();
 

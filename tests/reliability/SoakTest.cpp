@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         frame->SetSize(wxSize(900, 700));
-        PumpFor(milliseconds(30));
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(900, 700); }));
     }
 
     int Random(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
@@ -46,7 +46,7 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
         warmUp.SetProgram(program);
         ShowModalAndAct(warmUp, unexpectedDialogs, [&] { SendClick(warmUp.FindWindow(wxID_OK)); });
     }
-    PumpFor(milliseconds(50));
+    ASSERT_TRUE(PumpPastQueued());
     const auto threadsBefore = ThreadCount();
 
     for (int round = 0; round < 50; ++round) {
@@ -58,7 +58,7 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
         const int result = ShowModalAndAct(dialog, unexpectedDialogs, [&] {
             for (int press = 0; press < presses; ++press) {
                 SendClick(dialog.FindWindow(0));
-                PumpFor(milliseconds(Random(250)));
+                PumpForTimeItself(milliseconds(Random(250)));
             }
             if (closeBox)
                 PressCloseBox(&dialog);
@@ -113,7 +113,7 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
             frame->ApplyCycleTime(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
             break;
         }
-        PumpFor(milliseconds(2));
+        ASSERT_TRUE(PumpPastQueued());
         if (frame->CurrentSequence() != before) ++effective[kind];
 
         if (edit % 20 == 0) {
