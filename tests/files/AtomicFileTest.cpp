@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "AtomicFile.h"
+#include "FileBytes.h"
 #include "TempFolder.h"
 
 namespace brivon {
@@ -178,7 +179,9 @@ TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone)
         char startSignal = 0;
         EXPECT_EQ(::read(ready[0], &startSignal, 1), 1);
         ::close(ready[0]);
-        std::this_thread::sleep_for(wholeSave * eighths / 8);
+        // The moment of the kill is what each round tests.
+        const auto killAfter = wholeSave * eighths / 8;
+        std::this_thread::sleep_for(killAfter);
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

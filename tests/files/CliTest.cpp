@@ -9,31 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "ExampleFile.h"
-#include "SequenceFile.h"
+#include "CommandRun.h"
+#include "FileBytes.h"
 #include "TempFolder.h"
+#include "WorkedExample.h"
 
 namespace brivon {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 const std::string kUsageLine = "usage: brivon-seq COMMAND ARGUMENTS\n";
 
-
-const std::string kExampleProgram = "56 13 04 00 00 00 0A 02 00 00 0A 03 00 00 28 00 00 00 00 00 45 9D";
+const std::string kExampleProgram = WorkedExampleProgramHex(false);
 
 // Output 0 changing every second from 1 s on, repeating: changes + 1 steps.
 std::string ChangesEverySecond(int changes)
@@ -48,26 +34,17 @@ class Cli : public testing::Test {
 protected:
     void SetUp() override
     {
-        WriteBytes(example, kExampleText);
+        WriteBytes(example, kWorkedExampleFile);
         WriteBytes(invalid, "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n"
                             "\t<output num=\"0\" state=\"0\">\r\n"
                             "\t<norepeat/>\r\n");
     }
 
-    Outcome Run(const std::vector<std::string>& args)
+    CommandOutcome Run(const std::vector<std::string>& args)
     {
-        std::string command = ShellQuoted(BRIVON_SEQ_PATH);
-        for (const std::string& arg : args)
-            command += " " + ShellQuoted(arg);
-        const auto outPath = folder / "stdout";
-        const auto errPath = folder / "stderr";
-        command += " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath.string());
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadBytes(outPath);
-        outcome.err = ReadBytes(errPath);
-        return outcome;
+        std::vector<std::string> command{BRIVON_SEQ_PATH};
+        command.insert(command.end(), args.begin(), args.end());
+        return RunCommand(command, folder.Path());
     }
 
     TempFolder folder;
@@ -89,13 +66,13 @@ TEST_F(Cli, TimePrintsMillisecondsAndNormalisedText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        const Outcome outcome = Run({"time", c.input});
+        const CommandOutcome outcome = Run({"time", c.input});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, c.out);
         EXPECT_EQ(outcome.err, "");
     }
 
-    const Outcome bad = Run({"time", "10"});
+    const CommandOutcome bad = Run({"time", "10"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, "brivon-seq: invalid time: '10'\n");
@@ -103,7 +80,7 @@ TEST_F(Cli, TimePrintsMillisecondsAndNormalisedText)
 
 TEST_F(Cli, CompilePrintsTheProgramAsHex)
 {
-    const Outcome outcome = Run({"compile", example});
+    const CommandOutcome outcome = Run({"compile", example});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, kExampleProgram + "\n");
     EXPECT_EQ(outcome.err, "");
@@ -111,7 +88,7 @@ TEST_F(Cli, CompilePrintsTheProgramAsHex)
 
 TEST_F(Cli, CheckSummarisesAndTellsWhetherTheProgramFits)
 {
-    const Outcome outcome = Run({"check", example});
+    const CommandOutcome outcome = Run({"check", example});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out,
               "model: 31000\n"
@@ -137,7 +114,7 @@ TEST_F(Cli, CheckSummarisesAndTellsWhetherTheProgramFits)
         SCOPED_TRACE(limit.changes);
         const std::string path = (folder / "long.bvq").string();
         WriteBytes(path, ChangesEverySecond(limit.changes));
-        const Outcome result = Run({"check", path});
+        const CommandOutcome result = Run({"check", path});
         EXPECT_EQ(result.status, limit.status);
         EXPECT_EQ(result.out.substr(result.out.rfind('\n', result.out.size() - 2) + 1), limit.lastLine);
         EXPECT_NE(result.out.find("output 0: starts OFF, " + std::to_string(limit.changes) + " changes\n"),
@@ -159,14 +136,14 @@ TEST_F(Cli, NormalizeSavesAsTheEditorDoes)
                       "\t\t<insert time=\"10000\"/>\n"
                       "\t\t<insert time=\"99000\"/>\n");
     const std::string out = (folder / "Zeitplan für Tor 2.bvq").string();
-    const Outcome outcome = Run({"normalize", loose, out});
+    const CommandOutcome outcome = Run({"normalize", loose, out});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(ReadBytes(out), kExampleText);
+    EXPECT_EQ(ReadBytes(out), kWorkedExampleFile);
 
     const std::string unreachable = (folder / "missing" / "out.bvq").string();
-    const Outcome failed = Run({"normalize", example, unreachable});
+    const CommandOutcome failed = Run({"normalize", example, unreachable});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, "brivon-seq: " + unreachable + ": cannot create file: No such file or directory\n");
 }
@@ -191,7 +168,7 @@ TEST_F(Cli, SignalPrintsEveryFlipInstant)
         }
     }
 
-    const Outcome outcome = Run({"signal", example});
+    const CommandOutcome outcome = Run({"signal", example});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, expected);
     EXPECT_EQ(outcome.err, "");
@@ -212,7 +189,7 @@ TEST_F(Cli, SignalRefusesAProgramThatDoesNotFitAsCheckDoes)
     for (const auto& limit : limits) {
         SCOPED_TRACE(limit.changes);
         WriteBytes(path, ChangesEverySecond(limit.changes));
-        const Outcome outcome = Run({"signal", path});
+        const CommandOutcome outcome = Run({"signal", path});
         EXPECT_EQ(outcome.status, limit.status);
         EXPECT_EQ(static_cast<std::size_t>(std::count(outcome.out.begin(), outcome.out.end(), '\n')), limit.flips);
         EXPECT_EQ(outcome.err, limit.err);
@@ -227,17 +204,17 @@ TEST_F(Cli, DecodeShowsWhatTheDeviceDoes)
         "step 2: start 20 s (00:00:20), duration 40 s (00:00:40), ON: none\n"
         "then repeats\n";
     const std::vector<std::string> spellings[] = {
-        {"decode", "56 0F 03 00 00 00 0A 02 00 00 0A 03 00 00 28 00 44 97"},
+        {"decode", WorkedExampleProgramHex(true)},
         {"decode", "560f0300", "00000A02", "00000a03 0000 2800", "4497"},
     };
     for (const auto& args : spellings) {
-        const Outcome outcome = Run(args);
+        const CommandOutcome outcome = Run(args);
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, repeating);
         EXPECT_EQ(outcome.err, "");
     }
 
-    const Outcome once = Run({"decode", kExampleProgram});
+    const CommandOutcome once = Run({"decode", kExampleProgram});
     EXPECT_EQ(once.status, 0);
     EXPECT_EQ(once.out.substr(0, repeating.rfind("then")), repeating.substr(0, repeating.rfind("then")));
     EXPECT_TRUE(once.out.ends_with("then ends\n")) << once.out;
@@ -245,7 +222,7 @@ TEST_F(Cli, DecodeShowsWhatTheDeviceDoes)
 
 TEST_F(Cli, DecodeRefusesACorruptProgramOrBadHex)
 {
-    const Outcome corrupt = Run({"decode", "56 0F 03 00 00 00 0A 02 00 00 0A 03 00 00 28 00 44 98"});
+    const CommandOutcome corrupt = Run({"decode", "56 0F 03 00 00 00 0A 02 00 00 0A 03 00 00 28 00 44 98"});
     EXPECT_EQ(corrupt.status, 1);
     EXPECT_EQ(corrupt.out, "");
     EXPECT_TRUE(corrupt.err.starts_with("brivon-seq: corrupt program: ")) << corrupt.err;
@@ -261,7 +238,7 @@ TEST_F(Cli, DecodeRefusesACorruptProgramOrBadHex)
     };
     for (const auto& c : badHex) {
         SCOPED_TRACE(c.hex);
-        const Outcome outcome = Run({"decode", c.hex});
+        const CommandOutcome outcome = Run({"decode", c.hex});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, c.err);
     }
@@ -279,13 +256,13 @@ TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault)
         args.push_back(invalid);
         if (normalize)
             args.push_back(out);
-        const Outcome bad = Run(args);
+        const CommandOutcome bad = Run(args);
         EXPECT_EQ(bad.status, 1);
         EXPECT_EQ(bad.out, "");
         EXPECT_EQ(bad.err, "brivon-seq: " + invalid + ": line 3: unexpected line\n");
 
         args[1] = missing;
-        const Outcome absent = Run(args);
+        const CommandOutcome absent = Run(args);
         EXPECT_EQ(absent.status, 1);
         EXPECT_EQ(absent.err, "brivon-seq: " + missing + ": cannot open file: No such file or directory\n");
     }
@@ -307,13 +284,13 @@ TEST_F(Cli, WrongUsageShowsTheUsage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const Outcome outcome = Run(c.args);
+        const CommandOutcome outcome = Run(c.args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_TRUE(outcome.err.starts_with("brivon-seq: " + c.problem + "\n" + kUsageLine)) << outcome.err;
     }
 
-    const Outcome help = Run({"--help"});
+    const CommandOutcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with(kUsageLine)) << help.out;
     EXPECT_NE(help.out.find("decode HEX..."), std::string::npos);

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "DeviceTable.h"
-#include "ExampleFile.h"
-#include "ModelTestSupport.h"
+#include "FileBytes.h"
 #include "SequenceFile.h"
 #include "TempFolder.h"
+#include "WorkedExample.h"
 
 namespace brivon {
 namespace {
@@ -70,7 +70,7 @@ ReadResult ReadText(const std::string& text)
 
 TEST(SequenceWriter, WritesTheExactBytes)
 {
-    EXPECT_EQ(WriteSequenceText(WorkedExample(false)), kExampleText);
+    EXPECT_EQ(WriteSequenceText(WorkedExample(false)), kWorkedExampleFile);
 
     Sequence repeating = Sequence::ForDevice(1, TimeValue(86400000));
     repeating.outputs[4].SetInitialState(true);
@@ -93,7 +93,7 @@ const std::string kFourEmptyOutputs = " | off | off | off | off";
 std::vector<ReadCase> ValidCases()
 {
     return {
-        {"the written example", kExampleText, "31000 60000 norepeat | off 10000 20000 | on 20000 | off | off"},
+        {"the written example", kWorkedExampleFile, "31000 60000 norepeat | off 10000 20000 | on 20000 | off | off"},
         {"LF line ends",
          Join({Header(), kNoRepeat, OutputStart("1", "1"), Insert("20000"), kOutputEnd, kClosing}, "\n"),
          "31000 60000 norepeat | off | on 20000 | off | off"},
@@ -270,7 +270,7 @@ TEST(SequenceFile, SavesAndOpensAFileWithAUtf8Name)
     const std::filesystem::path path = folder / "Zeitplan für Tor 2.bvq";
     std::string error;
     ASSERT_TRUE(SaveSequenceFile(path, WorkedExample(false), error)) << error;
-    EXPECT_EQ(ReadBytes(path), kExampleText);
+    EXPECT_EQ(ReadBytes(path), kWorkedExampleFile);
 
     const ReadResult result = ReadSequenceFile(path);
     ASSERT_TRUE(result.ok) << result.error;
@@ -324,7 +324,7 @@ TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked)
 {
     TempFolder folder;
     const auto file = folder / "example.bvq";
-    WriteBytes(file, kExampleText);
+    WriteBytes(file, kWorkedExampleFile);
     const ReadResult regular = ReadSequenceFile(file, SourceKind::RegularFile);
     ASSERT_TRUE(regular.ok) << regular.error;
     EXPECT_EQ(regular.sequence, WorkedExample(false));
@@ -336,8 +336,8 @@ TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked)
         const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
-        const bool written = ::write(fd, kExampleText.data(), kExampleText.size()) ==
-                             static_cast<ssize_t>(kExampleText.size());
+        const bool written = ::write(fd, kWorkedExampleFile.data(), kWorkedExampleFile.size()) ==
+                             static_cast<ssize_t>(kWorkedExampleFile.size());
         ::close(fd);
         return written;
     });

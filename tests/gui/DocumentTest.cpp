@@ -1,10 +1,10 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "SequenceFile.h"
 #include "TimeFieldTest.h"
 
@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace brivon::QueryResult;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class DocumentTest : public TimeFieldTest {
 protected:
@@ -234,11 +229,12 @@ TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
         Open(sample);
         if (c.modified) frame->ClickTool(ToolRepeat);
         auto close = [&] {
+            const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
             if (c.viaExit)
                 frame->ChooseMenuItem(frame->exitItem);
             else
                 PressCloseBox(frame);
-            PumpFor(std::chrono::milliseconds(50));
+            EXPECT_TRUE(PumpUntilHandled(closeRequest)) << "the window never handled the close request";
         };
         if (c.answers.empty()) {
             close();
@@ -254,7 +250,7 @@ TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
             ASSERT_TRUE(FrameGone());
             EXPECT_TRUE(fs::exists(settingsHome.SettingsFile()));
         } else {
-            PumpFor(std::chrono::milliseconds(50));
+            ASSERT_TRUE(PumpPastQueued());
             EXPECT_FALSE(frame->IsBeingDeleted());
             EXPECT_TRUE(frame->IsShown());
             EXPECT_TRUE(frame->IsModified());
@@ -267,9 +263,10 @@ TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
     const fs::path folderAsTarget = folder / "archive.bvq";
     fs::create_directory(folderAsTarget);
     wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(0, "30 s"));
-    wxTEST_DIALOG(PressCloseBox(frame); PumpFor(std::chrono::milliseconds(50)), ExpectSavePrompt(wxID_YES),
+    const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
+    wxTEST_DIALOG(PressCloseBox(frame); EXPECT_TRUE(PumpUntilHandled(closeRequest)), ExpectSavePrompt(wxID_YES),
                   ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
-    PumpFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(PumpPastQueued());
     EXPECT_FALSE(frame->IsBeingDeleted());
     EXPECT_TRUE(frame->IsModified());
     EXPECT_EQ(frame->GetFileName(), ToWxPath(folderAsTarget));
@@ -298,8 +295,9 @@ TEST_F(DocumentTest, SaveSettlesATypedCycleFirst) {
     EXPECT_FALSE(frame->IsModified());
     EXPECT_NE(ReadBytes(file).find("cycle=\"120000\""), std::string::npos);
     // The focus leaves the field later: nothing more to ask.
+    const EventWatch focusLoss(wxEVT_KILL_FOCUS, frame->cycleText);
     frame->programButton->SetFocus();
-    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(PumpUntilHandled(focusLoss)) << "the field never lost the focus";
     EXPECT_FALSE(frame->FieldCheckPending());
 }
 

@@ -1,8 +1,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <wx/filedlg.h>
@@ -10,17 +8,13 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "FileBytes.h"
 #include "SequenceFile.h"
 #include "TimeFieldTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Answers the real GTK file dialog as a person does: once it is on the
 // screen, points at it (without a window manager the keyboard focus follows

@@ -31,9 +31,10 @@ protected:
 TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
     frame->SetSize(600, 720);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 720); }));
+    const EventWatch paints(wxEVT_PAINT);
     wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(1, "1 min"));
     ASSERT_EQ(frame->GetOutputs().size(), 5u);
-    PumpFor(std::chrono::milliseconds(50));
+    ASSERT_TRUE(PumpUntilEachSeen(paints, frame->GetOutputs())) << "the rows never reached the screen";
 
     // Three changes added with the mouse, one click per use of the Add tool.
     const std::vector<std::pair<std::size_t, double>> additions{{0, 0.25}, {0, 0.5}, {2, 0.75}};

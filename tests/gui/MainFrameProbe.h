@@ -86,13 +86,15 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
     }
     void TearDown() override {
-        if (frame) frame->Destroy();
-        PumpFor(std::chrono::milliseconds(20));
+        if (!frame) return;
+        frame->Destroy();
+        EXPECT_TRUE(PumpUntilDestroyed(frame));
     }
 
     void Open(const brivon::Sequence& sequence) {
+        const EventWatch paints(wxEVT_PAINT);
         frame->ShowSequence(sequence);
-        PumpFor(std::chrono::milliseconds(30));
+        ASSERT_TRUE(PumpUntilEachSeen(paints, frame->GetOutputs())) << "the rows never reached the screen";
     }
     SequencerOutput* Row(std::size_t i) const { return frame->GetOutputs().at(i); }
     // A client point of row at the given time of the cycle (horizontally centred).

@@ -10,6 +10,7 @@
 #include "MainFrameProbe.h"
 #include "ScreenCapture.h"
 #include "TimeValue.h"
+#include "WorkedExample.h"
 
 namespace {
 
@@ -84,9 +85,11 @@ TEST_F(MainWindowTest, ColumnsShareTheWidthAndTimelinesTakeTheExtraHeight) {
     int lastFrameHeight = 0, lastRowHeight = 0;
     for (const wxSize size : {wxSize(400, 400), wxSize(641, 480), wxSize(903, 700), wxSize(777, 555)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        const EventWatch resized(wxEVT_SIZE, frame);
+        const bool resizing = frame->GetSize() != size;
         frame->SetSize(size);
         ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == size; }));
-        PumpFor(std::chrono::milliseconds(30));
+        ASSERT_TRUE(!resizing || PumpUntilHandled(resized)) << "the rows were never laid out";
         const int width = Row(0)->GetSize().x;
         int right = 0;
         for (std::size_t i = 0; i < frame->GetOutputs().size(); ++i) {
@@ -131,9 +134,7 @@ TEST_F(MainWindowTest, RepeatToolRecompilesTheRowsIntoTheGauge) {
     Open(MakeSequence(0, 60000, {{10000, 20000}, {20000}}, {1}));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_TRUE(frame->IsRepeatOn());
-    const brivon::Program repeating{0x56, 0x0F, 0x03, 0x00, 0x00, 0x00, 0x0A, 0x02, 0x00,
-                                    0x00, 0x0A, 0x03, 0x00, 0x00, 0x28, 0x00, 0x44, 0x97};
-    EXPECT_EQ(frame->CompileProgram(), repeating);
+    EXPECT_EQ(frame->CompileProgram(), brivon::WorkedExampleProgram(true));
     EXPECT_EQ(frame->memoryGauge->GetValue(), 18);
 
     frame->ClickTool(ToolRepeat);
@@ -296,7 +297,10 @@ TEST_F(MainWindowTest, AddToolShowsSelectModeAfterNewAndOpen) {
 // field's light background and border: first and last, or -1 without text.
 std::pair<int, int> TextColumns(wxTextCtrl* field, const wxString& text) {
     field->ChangeValue(text);
-    PumpFor(std::chrono::milliseconds(100));  // two frames: the text is on the screen
+    // Two frames: the text is on the screen. A fixed time, as GTK scrolls the
+    // entry's text over more than one frame: the first change on the screen
+    // is not yet the text as it stays.
+    PumpForTimeItself(std::chrono::milliseconds(100));
     const ScreenArea shown = Capture(field->GetScreenRect());
     int first = -1, last = -1;
     for (int x = 0; x < shown.width; ++x)

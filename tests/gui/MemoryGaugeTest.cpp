@@ -18,9 +18,11 @@ using namespace brivon::QueryResult;
 class MemoryGaugeTest : public TimeFieldTest {
 protected:
     // Two frames of the display (16.7 ms each) pass: what the last change
-    // queued has reached the screen.
+    // queued has reached the screen. A fixed time, as that is the claim: GTK
+    // tells of no event when a native gauge's drawing reached the X server,
+    // and a stale gauge never changes on the screen to be waited for.
     ScreenArea GaugeOnScreen() {
-        PumpFor(std::chrono::milliseconds(100));
+        PumpForTimeItself(std::chrono::milliseconds(100));
         return Capture(frame->memoryGauge->GetScreenRect());
     }
 

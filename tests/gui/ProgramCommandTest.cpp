@@ -15,8 +15,9 @@ protected:
     // that two never merge into a double click.
     void ClickProgram() {
         const wxSize size = frame->programButton->GetSize();
+        const EventWatch press(wxEVT_BUTTON, frame->programButton);
         ClickAt(frame->programButton, wxPoint(size.x / 2 - 8 + 16 * (clicks++ % 2), size.y / 2));
-        PumpFor(std::chrono::milliseconds(300));
+        ASSERT_TRUE(PumpUntilHandled(press)) << "the click never reached the button";
     }
 
     int clicks = 0;

@@ -53,7 +53,7 @@ protected:
         WaitForStableGeometry(*frame);
         const Seen seen{frame->GetPosition(), frame->GetSize(), frame->GetDeviceIndex()};
         frame->Close();
-        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_TRUE(PumpUntilDestroyed(frame));
         return seen;
     }
 };

@@ -82,8 +82,8 @@ TEST_F(TimeEditTest, InvalidOrZeroCycleIsRestoredOrLeftForEditing) {
             wxTEST_DIALOG(TypeAndLeave(frame->cycleText, typed),
                           wxExpectModal<SequencerQueryDialog>(answer, brivon::kInvalidCycleQuery));
             EXPECT_EQ(frame->cycleText->GetValue(), answer == Restore ? "00:00:10" : typed);
-            // Edit does not take the focus back to the cycle field.
-            PumpFor(std::chrono::milliseconds(30));
+            // Edit does not take the focus back to the cycle field, not even a little later.
+            PumpForTimeItself(std::chrono::milliseconds(30));
             EXPECT_EQ(wxWindow::FindFocus(), frame->programButton);
             EXPECT_EQ(ChangesOf(0), (Changes{2000, 8000}));
             EXPECT_EQ(frame->GetCycleTime().ms, 10000u);
@@ -241,17 +241,20 @@ TEST_F(TimeEditTest, RealClickAwayAsksOnceAndLeavesTheFocusWherePromised) {
             RealQueryAnswer answer(unexpectedDialogs, c.answer);
             wxUIActionSimulator mouse;
             mouse.MouseMove(output->ClientToScreen(wxPoint(output->GetSize().x / 2 + (clicks++ % 2) * 10, 5)));
-            PumpFor(std::chrono::milliseconds(100));
+            ASSERT_TRUE(PumpUntil([&] { return output->GetScreenRect().Contains(wxGetMousePosition()); }))
+                << "the pointer never reached the button";
             if (c.held) {
                 mouse.MouseDown();
-                PumpFor(std::chrono::milliseconds(400));
+                // The user holds the button down for a while.
+                PumpForTimeItself(std::chrono::milliseconds(400));
                 EXPECT_EQ(answer.Answered(), 0) << "the query came in the middle of the click";
                 mouse.MouseUp();
             } else {
                 mouse.MouseClick();
             }
             ASSERT_TRUE(PumpUntil([&] { return answer.Answered() > 0; })) << "no query appeared";
-            PumpFor(std::chrono::milliseconds(300));
+            // Time for a second query, which must not come.
+            PumpForTimeItself(std::chrono::milliseconds(300));
             EXPECT_EQ(answer.Answered(), 1);
         }
         EXPECT_NE(Row(3)->InitialState(), wasOn) << "the click on the button was lost";
@@ -286,8 +289,9 @@ TEST_F(TimeEditTest, ClickOnARowSettlesTheTypedTimeFirst) {
     frame->startText->ChangeValue("5 ms");
     wxTEST_DIALOG(
         {
+            const DialogWatch dialogs;
             ClickAt(Row(0), lastInterval + wxPoint(10, 0));
-            PumpFor(std::chrono::milliseconds(300));
+            EXPECT_TRUE(PumpUntil([&] { return dialogs.Came() > 0; }));
         },
         wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidStartQuery));
     EXPECT_EQ(Row(0)->SelectedInterval(), 2);

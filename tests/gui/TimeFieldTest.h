@@ -13,15 +13,6 @@
 #include "MainFrameProbe.h"
 #include "ModalRun.h"
 
-// Notices that a window lost the focus.
-struct FocusLossWatch {
-    bool seen = false;
-    void OnKillFocus(wxFocusEvent& event) {
-        seen = true;
-        event.Skip();
-    }
-};
-
 class TimeFieldTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -40,7 +31,7 @@ protected:
     // Whether the frame is gone: closed, destroyed and deleted. Then the
     // fixture forgets it.
     bool FrameGone() {
-        const bool gone = PumpUntil([&] { return !wxTopLevelWindows.Find(frame); });
+        const bool gone = PumpUntilDestroyed(frame);
         if (gone) frame = nullptr;
         return gone;
     }
@@ -64,13 +55,11 @@ protected:
         field->SetFocus();
         ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == field; }));
         field->ChangeValue(text);
-        FocusLossWatch watch;
-        field->Bind(wxEVT_KILL_FOCUS, &FocusLossWatch::OnKillFocus, &watch);
+        const EventWatch focusLoss(wxEVT_KILL_FOCUS, field);
         frame->programButton->SetFocus();
-        const bool checked = PumpUntil([&] { return watch.seen && !frame->FieldCheckPending(); });
-        field->Unbind(wxEVT_KILL_FOCUS, &FocusLossWatch::OnKillFocus, &watch);
+        const bool checked = PumpUntil([&] { return focusLoss.Count() > 0 && !frame->FieldCheckPending(); });
         ASSERT_TRUE(checked) << "the field never lost the focus";
-        PumpFor(std::chrono::milliseconds(20));
+        ASSERT_TRUE(PumpPastQueued());
     }
 
     void Select(std::size_t row, int interval) {

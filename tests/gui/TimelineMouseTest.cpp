@@ -83,8 +83,9 @@ TEST_F(TimelineMouseTest, SelectionMovesBetweenRowsAndSkipsEmptyRows) {
     ExpectField(frame->endText, "00:01:40", false);
 
     // A row without changes takes no selection; the other row keeps its own.
+    const EventWatch release(wxEVT_LEFT_UP, Row(2));
     Click(Row(2), 0.30);
-    PumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(PumpUntilHandled(release)) << "the click never reached the row";
     EXPECT_EQ(Row(2)->SelectedInterval(), -1);
     EXPECT_EQ(Row(1)->SelectedInterval(), 1);
     EXPECT_EQ(frame->GetSelectedOutput(), Row(1));
@@ -135,8 +136,9 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
     ASSERT_TRUE(PumpUntil([&] { return row->IsHoverVisible(); }));
     wxTEST_DIALOG(
         {
+            const DialogWatch dialogs;
             ClickAt(row, nearTop);
-            PumpFor(std::chrono::milliseconds(300));
+            EXPECT_TRUE(PumpUntil([&] { return dialogs.Came() > 0; }));
         },
         ExpectMessageBox("Brivon - Add time error!", "Can not add a time that is zero or equal to the cycle time",
                          wxOK | wxICON_ERROR)

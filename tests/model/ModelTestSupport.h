@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "ChangeList.h"
-#include "Sequence.h"
 #include "TimeValue.h"
 
 namespace brivon {
@@ -40,19 +39,6 @@ inline std::vector<std::uint32_t> SecondsOf(const ChangeList& list) {
     std::vector<std::uint32_t> seconds;
     for (const TimeValue& change : list.Changes()) seconds.push_back(change.ms / 1000);
     return seconds;
-}
-
-// The worked example of the program format and of the file format: device
-// 31000 (four outputs) on a 60 s cycle; output 0 starts OFF and changes at
-// 10 s and 20 s, output 1 starts ON and changes at 20 s.
-inline Sequence WorkedExample(bool repeat) {
-    Sequence sequence = Sequence::ForDevice(0, Seconds(60));
-    sequence.repeat = repeat;
-    sequence.outputs[0].AddChange(Seconds(10));
-    sequence.outputs[0].AddChange(Seconds(20));
-    sequence.outputs[1].SetInitialState(true);
-    sequence.outputs[1].AddChange(Seconds(20));
-    return sequence;
 }
 
 }  // namespace brivon

@@ -9,6 +9,7 @@
 #include "ModelTestSupport.h"
 #include "Program.h"
 #include "Sequence.h"
+#include "WorkedExample.h"
 
 namespace brivon {
 namespace {
@@ -36,12 +37,8 @@ void Reseal(Bytes& program) {
 }
 
 TEST_F(ProgramTest, CompilesTheWorkedExamples) {
-    EXPECT_EQ(CompileProgram(WorkedExample(true)),
-              (Bytes{0x56, 0x0F, 0x03, 0x00, 0x00, 0x00, 0x0A, 0x02, 0x00, 0x00, 0x0A, 0x03, 0x00, 0x00, 0x28, 0x00,
-                     0x44, 0x97}));
-    EXPECT_EQ(CompileProgram(WorkedExample(false)),
-              (Bytes{0x56, 0x13, 0x04, 0x00, 0x00, 0x00, 0x0A, 0x02, 0x00, 0x00, 0x0A, 0x03, 0x00, 0x00, 0x28, 0x00,
-                     0x00, 0x00, 0x00, 0x00, 0x45, 0x9D}));
+    EXPECT_EQ(CompileProgram(WorkedExample(true)), WorkedExampleProgram(true));
+    EXPECT_EQ(CompileProgram(WorkedExample(false)), WorkedExampleProgram(false));
 }
 
 TEST_F(ProgramTest, WithoutChangesOneStepHoldsTheInitialStates) {

@@ -33,6 +33,9 @@ using namespace std::chrono_literals;
 
 // Generous: the tests also run under ThreadSanitizer on a shared machine.
 inline constexpr std::chrono::seconds kPatience{20};
+// How long the fake GUI thread takes to get to a posted change: a delay the
+// worker must not depend on, not a wait for anything.
+inline constexpr std::chrono::microseconds kEventLoopDelay{200};
 
 using Events = std::vector<std::string>;
 
@@ -204,7 +207,7 @@ private:
             queue.pop_front();
             lock.unlock();
             // The event loop is rarely idle at the exact moment a change comes.
-            std::this_thread::sleep_for(200us);
+            std::this_thread::sleep_for(kEventLoopDelay);
             change();
             lock.lock();
         }

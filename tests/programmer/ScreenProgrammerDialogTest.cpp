@@ -1,6 +1,5 @@
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,42 +8,38 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include "LightSensor.h"
 #include "ModalRun.h"
+#include "ProcessThreads.h"
+#include "WindowChildren.h"
 #include "WxTestHarness.h"
 
 #include "DialogTransmissionView.h"
-#include "LightSensor.h"
 #include "Program.h"
 #include "ScreenProgrammer.h"
 #include "ScreenProgrammerDialog.h"
 #include "ScreenProgrammerThread.h"
 #include "Sequence.h"
 #include "Signal.h"
-#include "Signal.h"
+#include "WorkedExample.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Long enough for a countdown second in progress to end, had the Stop
+// left it running.
+constexpr std::chrono::milliseconds kPastTheCountdownSecond{1500};
+// Several bits of a byte long: a gauge or panel left running would move.
+constexpr std::chrono::milliseconds kSeveralBits{300};
+
 // The shortest program a device takes.
 const brivon::Program kTenBytes{0x56, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05, 0x06, 0x13};
 
 bool WorkerThreadAlive() {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name == ScreenProgrammerThread::kName) return true;
-    }
-    return false;
-}
-
-template <class T>
-T* FirstChild(const wxWindow* window) {
-    for (wxWindow* child : window->GetChildren())
-        if (auto* typed = dynamic_cast<T*>(child)) return typed;
-    return nullptr;
+    const std::vector<std::string> names = ThreadNames();
+    return std::find(names.begin(), names.end(), ScreenProgrammerThread::kName) != names.end();
 }
 
 class ScreenProgrammerDialogTest : public WxTest {
@@ -72,9 +67,9 @@ protected:
         return Clock::now() - start;
     }
 
-    wxStaticText* Status() const { return FirstChild<wxStaticText>(dialog); }
-    wxGauge* Gauge() const { return FirstChild<wxGauge>(dialog); }
-    ScreenProgrammer* Panel() const { return FirstChild<ScreenProgrammer>(dialog); }
+    wxStaticText* Status() const { return FirstChildOf<wxStaticText>(dialog); }
+    wxGauge* Gauge() const { return FirstChildOf<wxGauge>(dialog); }
+    ScreenProgrammer* Panel() const { return FirstChildOf<ScreenProgrammer>(dialog); }
     wxButton* StartStop() const { return dynamic_cast<wxButton*>(dialog->FindWindow(0)); }
     wxButton* Exit() const { return dynamic_cast<wxButton*>(dialog->FindWindow(wxID_OK)); }
 
@@ -85,6 +80,19 @@ protected:
     }
     wxPoint LeftHalf() const { return PanelPoint(0.25, 0.5); }
     bool LeftHalfDark() { return LightSensor::IsDark(sensor.Pixel(LeftHalf())); }
+
+    // Whether the screen shows the first layout at the panel's current size
+    // (checked in full by ExpectFirstLayout): a repaint has reached it.
+    bool FirstLayoutOnScreen() {
+        const wxSize size = Panel()->GetClientSize();
+        const wxPoint origin = Panel()->GetScreenPosition();
+        const auto pixel = [&](int x) { return sensor.Pixel(origin + wxPoint(x, size.y / 2)); };
+        const wxColour white(255, 255, 255);
+        const wxColour strip = pixel(size.x / 2);
+        return LightSensor::IsDark(pixel(size.x / 4)) && LightSensor::IsDark(pixel(size.x / 2 - 4)) &&
+               pixel(size.x / 2 + 4) == white && pixel(3 * size.x / 4) == white && !LightSensor::IsDark(strip) &&
+               strip != white;
+    }
 
     // Reads the panel's pixels from the X server: dark-light from left to
     // right, split at the middle by the 6-pixel strip of background.
@@ -153,10 +161,11 @@ TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
         const wxSize panelBefore = Panel()->GetSize();
         dialog->SetSize(dialog->GetSize() + wxSize(151, 120));
         EXPECT_TRUE(PumpUntil([&] { return Panel()->GetSize() == panelBefore + wxSize(151, 120); }));
-        PumpFor(100ms);
+        EXPECT_TRUE(PumpUntil([&] { return FirstLayoutOnScreen(); })) << "the resized panel never reached the screen";
         ExpectFirstLayout();
+        const wxSize enlarged = dialog->GetSize();
         dialog->SetSize(100, 100);
-        PumpFor(100ms);
+        EXPECT_TRUE(PumpUntil([&] { return dialog->GetSize() != enlarged; })) << "the dialog kept its size";
         EXPECT_GE(dialog->GetSize().x, 300);
         EXPECT_GE(dialog->GetSize().y, 200);
 
@@ -170,12 +179,7 @@ TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
 // The whole road as the device sees it: a sequence compiled, sent through
 // the dialog, read off the screen pixel by pixel and decoded.
 TEST_F(ScreenProgrammerDialogTest, SendsACompiledSequenceToTheDeviceByteForByte) {
-    brivon::Sequence sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(60'000));
-    sequence.outputs[0].AddChange(brivon::TimeValue(10'000));
-    sequence.outputs[0].AddChange(brivon::TimeValue(20'000));
-    sequence.outputs[1].SetInitialState(true);
-    sequence.outputs[1].AddChange(brivon::TimeValue(20'000));
-    const brivon::Program program = brivon::CompileProgram(sequence);
+    const brivon::Program program = brivon::CompileProgram(brivon::WorkedExample(true));
     ASSERT_EQ(program.size(), 18u);
 
     Open(program);
@@ -226,8 +230,7 @@ TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {
         Click(StartStop());
         EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
         EXPECT_EQ(StartStop()->GetLabel(), "Start");
-        // Past the end of the countdown second in progress.
-        PumpFor(1500ms);
+        PumpForTimeItself(kPastTheCountdownSecond);
         EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
         EXPECT_EQ(sensor.Stop().size(), 0u) << "the panel flipped";
         EXPECT_TRUE(LeftHalfDark());
@@ -242,7 +245,7 @@ TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {
         EXPECT_EQ(StartStop()->GetLabel(), "Start");
         EXPECT_TRUE(PumpUntil([&] { return !Panel()->IsSwapped() && LeftHalfDark(); }, 1000ms))
             << "the panel is back in its first layout";
-        PumpFor(300ms);
+        PumpForTimeItself(kSeveralBits);
         EXPECT_EQ(Gauge()->GetValue(), stoppedAt) << "the gauge stays where the Stop left it";
         ExpectFirstLayout();
 

@@ -324,16 +324,18 @@ TEST(TransmissionIdleTest, WaitsWithoutUsingTheProcessor) {
     worker.SetProgram({0x56});
     std::thread thread([&] { worker.Run(); });
 
+    // Idle time is what is measured: the worker must stay still through it.
+    constexpr auto kIdlePeriod = 300ms;
     const auto idleCpu = [&] {
         const int reads = clock.Reads();
         const std::size_t events = recorder.Snapshot().size();
         const auto before = CpuTime(thread.native_handle());
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(kIdlePeriod);
         EXPECT_EQ(clock.Reads(), reads);
         EXPECT_EQ(recorder.Snapshot().size(), events);
         return CpuTime(thread.native_handle()) - before;
     };
-    // A spinning loop would use most of the 300 ms.
+    // A spinning loop would use most of the idle period.
     EXPECT_LT(idleCpu(), 30ms) << "idle before the first Start";
 
     worker.Start();

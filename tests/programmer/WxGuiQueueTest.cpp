@@ -13,14 +13,6 @@ namespace {
 
 class WxGuiQueueTest : public WxTest {
 protected:
-    // Pumps until a call queued to window now has run: every change posted
-    // before it has then run or been dropped.
-    bool PumpPastQueued() {
-        bool reached = false;
-        window.CallAfter([&reached] { reached = true; });
-        return PumpUntil([&] { return reached; });
-    }
-
     wxEvtHandler window;
     WxGuiQueue queue{window};
 };
@@ -59,11 +51,11 @@ TEST_F(WxGuiQueueTest, RunsNoChangeOnceClosed) {
     queue.Post([&] { ++ran; });
     queue.Post([&] { ++ran; });
     queue.Close();
-    ASSERT_TRUE(PumpPastQueued());
+    ASSERT_TRUE(PumpPastQueued(window));
     EXPECT_EQ(ran, 0) << "queued before the close";
 
     queue.Post([&] { ++ran; });
-    ASSERT_TRUE(PumpPastQueued());
+    ASSERT_TRUE(PumpPastQueued(window));
     EXPECT_EQ(ran, 0) << "posted after the close";
 }
 

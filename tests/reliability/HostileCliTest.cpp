@@ -1,49 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "CommandRun.h"
+#include "FileBytes.h"
 #include "HostileFiles.h"
+#include "TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs `brivon-seq check file` with a time limit: a hang ends as status 124.
-Outcome Check(const fs::path& file, const fs::path& folder) {
-    const fs::path out = folder / "stdout";
-    const fs::path err = folder / "stderr";
-    const std::string command = "timeout 30 '" + std::string(BRIVON_SEQ_PATH) + "' check '" + file.string() + "' >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(out), ReadBytes(err)};
+CommandOutcome Check(const fs::path& file, const fs::path& folder) {
+    return RunCommand({"timeout", "30", BRIVON_SEQ_PATH, "check", file.string()}, folder);
 }
 
 TEST(HostileFilesCli, CheckRefusesOrSummarisesEveryFile) {
-    const fs::path folder = fs::temp_directory_path() / ("brivon-hostile-cli-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const TempFolder folder;
     for (const HostileFile& hostile : HostileFiles()) {
         SCOPED_TRACE(hostile.name);
         const fs::path file = folder / "hostile.bvq";
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << hostile.bytes;
-        const Outcome outcome = Check(file, folder);
+        WriteBytes(file, hostile.bytes);
+        const CommandOutcome outcome = Check(file, folder.Path());
         if (hostile.loads) {
             EXPECT_EQ(outcome.status, hostile.checkStatus) << outcome.err;
             EXPECT_NE(outcome.out.find("output 0: starts OFF, " + std::to_string(hostile.output0Changes) + " change"),
@@ -58,7 +38,6 @@ TEST(HostileFilesCli, CheckRefusesOrSummarisesEveryFile) {
             EXPECT_EQ(outcome.out, "");
         }
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

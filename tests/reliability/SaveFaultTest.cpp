@@ -4,11 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "FileBytes.h"
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
 #include "SequenceFile.h"
@@ -16,17 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A small tmpfs mounted on a folder for the lifetime of the object. Mounting
 // needs privileges that a container may withhold: Mounted() says whether it
@@ -90,7 +79,7 @@ protected:
         EXPECT_TRUE(frame->IsModified());
         EXPECT_EQ(frame->GetFileName(), ToWxPath(fileName));
         EXPECT_EQ(ReadBytes(file), original);
-        EXPECT_EQ(Listing(file.parent_path()), listingBefore) << "no temporary file is left";
+        EXPECT_EQ(FolderEntries(file.parent_path()), listingBefore) << "no temporary file is left";
     }
 
     const brivon::Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
@@ -102,7 +91,7 @@ TEST_F(SaveFaultTest, SaveAsIntoAPlaceThatCannotHoldAFile) {
     const fs::path file = folder / "sample.bvq";
     OpenModified(file);
     fs::create_directory(folder / "archive.bvq");
-    const std::set<std::string> before = Listing(folder);
+    const std::set<std::string> before = FolderEntries(folder);
     for (const fs::path& target : {folder / "archive.bvq", file / "inside.bvq"}) {
         SCOPED_TRACE(target.string());
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(target), ExpectSaveError());
@@ -123,7 +112,7 @@ TEST_F(SaveFaultTest, SaveIntoAFolderThatIsGone) {
     ASSERT_FALSE(frame->IsModified());
     fs::remove_all(gone.parent_path());
     frame->ClickTool(ToolRepeat);
-    const std::set<std::string> before = Listing(folder);
+    const std::set<std::string> before = FolderEntries(folder);
     wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
     ExpectNothingSaved(file, before, gone);
     EXPECT_FALSE(fs::exists(gone.parent_path()));
@@ -140,7 +129,7 @@ TEST_F(SaveFaultTest, SaveOnAFullFileSystem) {
         const std::string block(4096, 'f');
         for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    const std::set<std::string> before = Listing(file.parent_path());
+    const std::set<std::string> before = FolderEntries(file.parent_path());
     wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
     ExpectNothingSaved(file, before, file);
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "small" / "copy.bvq"),
@@ -154,7 +143,7 @@ TEST_F(SaveFaultTest, SaveOnAReadOnlyFileSystem) {
     const fs::path file = folder / "frozen" / "sample.bvq";
     OpenModified(file);
     if (!tmpfs.RemountReadOnly()) GTEST_SKIP() << "cannot remount the tmpfs read-only: " << std::strerror(errno);
-    const std::set<std::string> before = Listing(file.parent_path());
+    const std::set<std::string> before = FolderEntries(file.parent_path());
     wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
     ExpectNothingSaved(file, before, file);
 }

@@ -15,8 +15,7 @@ namespace {
 class SettingsRecoveryTest : public WxTest {
 protected:
     void TearDown() override {
-        if (frame) frame->Destroy();
-        PumpFor(std::chrono::milliseconds(20));
+        if (frame) DestroyFrame();
     }
 
     void WriteStore(const std::string& text) {
@@ -25,11 +24,16 @@ protected:
     }
 
     void Start() {
-        if (frame) frame->Destroy();
-        PumpFor(std::chrono::milliseconds(20));
+        if (frame) DestroyFrame();
         frame = new MainFrameProbe;
         frame->Show();
         ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    }
+
+    void DestroyFrame() {
+        frame->Destroy();
+        EXPECT_TRUE(PumpUntilDestroyed(frame)) << "the window outlived Destroy()";
+        frame = nullptr;
     }
 
     MainFrameProbe* frame = nullptr;

@@ -7,6 +7,7 @@
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
 #include "ModalRun.h"
+#include "ProcessThreads.h"
 #include "Program.h"
 #include "SequenceFile.h"
 
@@ -17,9 +18,7 @@ using std::chrono::milliseconds;
 
 constexpr unsigned kSeed = 20261212;
 
-std::ptrdiff_t ThreadCount() {
-    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
-}
+std::size_t ThreadCount() { return ThreadNames().size(); }
 
 // Long sessions with a fixed seed: whatever order of actions breaks the
 // program breaks it again on the next run.
@@ -28,7 +27,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         frame->SetSize(wxSize(900, 700));
-        PumpFor(milliseconds(30));
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(900, 700); }));
     }
 
     int Random(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
@@ -47,7 +46,7 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
         warmUp.SetProgram(program);
         ShowModalAndAct(warmUp, unexpectedDialogs, [&] { SendClick(warmUp.FindWindow(wxID_OK)); });
     }
-    PumpFor(milliseconds(50));
+    ASSERT_TRUE(PumpPastQueued());
     const auto threadsBefore = ThreadCount();
 
     for (int round = 0; round < 50; ++round) {
@@ -59,7 +58,7 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
         const int result = ShowModalAndAct(dialog, unexpectedDialogs, [&] {
             for (int press = 0; press < presses; ++press) {
                 SendClick(dialog.FindWindow(0));
-                PumpFor(milliseconds(Random(250)));
+                PumpForTimeItself(milliseconds(Random(250)));
             }
             if (closeBox)
                 PressCloseBox(&dialog);
@@ -114,7 +113,7 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
             frame->Document().SetCycle(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
             break;
         }
-        PumpFor(milliseconds(2));
+        ASSERT_TRUE(PumpPastQueued());
         if (frame->CurrentSequence() != before) ++effective[kind];
 
         if (edit % 20 == 0) {

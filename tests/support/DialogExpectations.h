@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "WindowChildren.h"
 #include "WxTestHarness.h"
 
 #include <wx/button.h>
@@ -18,15 +19,6 @@
 #include "EditMessages.h"
 #include "SequencerNewDialog.h"
 #include "SequencerQueryDialog.h"
-
-// The direct children of window that are of type T, in creation order.
-template <class T>
-std::vector<T*> ChildrenOf(const wxWindow* window) {
-    std::vector<T*> found;
-    for (wxWindow* child : window->GetChildren())
-        if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
-    return found;
-}
 
 // Answers a conflict query with a result code, 1 to 7, as the user would by
 // pressing that button (or, for 7, the close box). The test fails when the

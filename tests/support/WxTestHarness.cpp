@@ -1,13 +1,14 @@
 #include "WxTestHarness.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <random>
 #include <thread>
 
 #include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
 int GTestModalHook::Enter(wxDialog* dialog) {
+    ++entered;
     const int rc = wxTestingModalHook::Enter(dialog);
     return rc == wxID_NONE ? wxID_CANCEL : rc;
 }
@@ -24,12 +25,42 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-void PumpFor(std::chrono::milliseconds duration) {
+bool PumpPastQueued(wxEvtHandler& handler) {
+    bool reached = false;
+    handler.CallAfter([&reached] { reached = true; });
+    return PumpUntil([&] { return reached; });
+}
+
+bool PumpUntilDestroyed(const wxTopLevelWindow* window) {
+    return PumpUntil([&] { return !wxTopLevelWindows.Find(window); });
+}
+
+void PumpForTimeItself(std::chrono::milliseconds duration) {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < deadline) {
         wxYield();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+EventWatch::EventWatch(wxEventType watched, const wxObject* from) : type(watched), source(from) {
+    wxEvtHandler::AddFilter(this);
+}
+
+EventWatch::~EventWatch() { wxEvtHandler::RemoveFilter(this); }
+
+int EventWatch::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() == type && (!source || event.GetEventObject() == source))
+        sources.push_back(event.GetEventObject());
+    return Event_Skip;
+}
+
+bool EventWatch::Saw(const wxObject* from) const {
+    return std::find(sources.begin(), sources.end(), from) != sources.end();
+}
+
+bool PumpUntilHandled(const EventWatch& watch) {
+    return PumpUntil([&] { return watch.Count() > 0; }) && PumpPastQueued();
 }
 
 namespace {
@@ -46,18 +77,14 @@ void RestoreEnv(const char* name, const std::string& value) {
 }  // namespace
 
 ScopedSettingsHome::ScopedSettingsHome() : oldHome(GetEnv("HOME")), oldConfigHome(GetEnv("XDG_CONFIG_HOME")) {
-    std::random_device random;
-    root = std::filesystem::temp_directory_path() / ("brivon-test-" + std::to_string(random()));
     std::filesystem::create_directories(root / ".config");
-    setenv("HOME", root.c_str(), 1);
+    setenv("HOME", root.Path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
 }
 
 ScopedSettingsHome::~ScopedSettingsHome() {
     RestoreEnv("HOME", oldHome);
     RestoreEnv("XDG_CONFIG_HOME", oldConfigHome);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 std::filesystem::path ScopedSettingsHome::SettingsFile() const { return root / ".config" / "Brivon Controls.conf"; }

@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <wx/eventfilter.h>
 #include <wx/wx.h>
+
+#include "TempFolder.h"
 
 // GoogleTest shows a wxString as text (it would list its characters).
 inline void PrintTo(const wxString& text, std::ostream* out) { *out << '"' << text.utf8_string() << '"'; }
@@ -24,16 +28,75 @@ class GTestModalHook : public wxTestingModalHook {
 public:
     using wxTestingModalHook::wxTestingModalHook;
 
+    // How many modal dialogs came up in the process so far, answered by an
+    // expectation or by the safety net.
+    static int Entered() { return entered; }
+
 protected:
     int Enter(wxDialog* dialog) override;
     void ReportFailure(const wxString& message) override;
+
+private:
+    static inline int entered = 0;
+};
+
+// Notices the modal dialogs that come up from its creation on.
+class DialogWatch {
+public:
+    int Came() const { return GTestModalHook::Entered() - before; }
+
+private:
+    int before = GTestModalHook::Entered();
 };
 
 // Pumps events until condition holds or timeout passes; returns whether it held.
 bool PumpUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
-// Pumps pending events for a short while (lets simulated input arrive).
-void PumpFor(std::chrono::milliseconds duration);
+// Pumps until a call queued to handler now has run: every event and call
+// queued before it has then been handled too.
+bool PumpPastQueued(wxEvtHandler& handler = *wxTheApp);
+// Pumps until window is destroyed and deleted.
+bool PumpUntilDestroyed(const wxTopLevelWindow* window);
+// Pumps events for the whole duration, for tests where the time is the
+// point: nothing may happen during it, or something happens at a moment
+// chosen by the test. Every other wait is on a condition.
+void PumpForTimeItself(std::chrono::milliseconds duration);
+
+// Notices the events of one type, from one window or from any, that the
+// program handles from its creation on; they are seen before any handler
+// and counted whatever the handlers do with them.
+class EventWatch : public wxEventFilter {
+public:
+    explicit EventWatch(wxEventType type, const wxObject* source = nullptr);
+    ~EventWatch() override;
+    EventWatch(const EventWatch&) = delete;
+    EventWatch& operator=(const EventWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override;
+
+    int Count() const { return static_cast<int>(sources.size()); }
+    bool Saw(const wxObject* from) const;
+
+private:
+    wxEventType type;
+    const wxObject* source;
+    std::vector<const wxObject*> sources;
+};
+
+// Pumps until the watch saw an event and its handlers, and what they
+// queued, have run.
+bool PumpUntilHandled(const EventWatch& watch);
+
+// Pumps until the watch saw an event from each of windows: for paint
+// events, until each has reached the screen.
+template <class Windows>
+bool PumpUntilEachSeen(const EventWatch& watch, const Windows& windows) {
+    return PumpUntil([&] {
+        for (const wxWindow* window : windows)
+            if (!watch.Saw(window)) return false;
+        return true;
+    });
+}
 
 // A temporary HOME and XDG_CONFIG_HOME for the lifetime of the object, so
 // settings written by the program under test never touch the user's.
@@ -44,12 +107,12 @@ public:
     ScopedSettingsHome(const ScopedSettingsHome&) = delete;
     ScopedSettingsHome& operator=(const ScopedSettingsHome&) = delete;
 
-    const std::filesystem::path& Root() const { return root; }
+    const std::filesystem::path& Root() const { return root.Path(); }
     // The settings file the program writes under this home.
     std::filesystem::path SettingsFile() const;
 
 private:
-    std::filesystem::path root;
+    TempFolder root;
     std::string oldHome;
     std::string oldConfigHome;
 };
