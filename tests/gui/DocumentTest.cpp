@@ -203,6 +203,9 @@ TEST_F(DocumentTest, SaveAsAddsTheExtensionOnlyToAPlainNameWithTheSequenceFilter
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
+// The close box and Exit reach the closing rules, the window stays for a
+// closing the user called off, and the dialogs answer for real; the whole
+// table of answers is the document commands' test.
 TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
     struct Case {
         const char* name;
@@ -213,9 +216,7 @@ TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
         bool written;
     };
     const std::vector<Case> cases{
-        {"not modified", false, false, {}, true, false},
         {"not modified, Exit", false, true, {}, true, false},
-        {"Cancel", true, false, {wxID_CANCEL}, false, false},
         {"Cancel after Exit", true, true, {wxID_CANCEL}, false, false},
         {"No", true, false, {wxID_NO}, true, false},
         {"Yes, file dialog cancelled", true, false, {wxID_YES, wxID_CANCEL}, false, false},

@@ -18,6 +18,8 @@ protected:
     }
 };
 
+// Each answer of the cycle query through the real dialog reaches every row;
+// the scaling rules themselves are the change lists' and the document's.
 TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
     struct Case {
         const char* name;
@@ -36,14 +38,6 @@ TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
          {4000, 10000, 16000}},
         {"scale 20 s to 10 s", 20000, {4000, 10000, 16000}, "10 s", shorten, ScaleByPercent, "00:00:10",
          {2000, 5000, 8000}},
-        {"a change at the old length, growing", 10000, {5000, 10000}, "0:20", lengthen, ScaleByPercent, "00:00:20",
-         {10000}},
-        {"a change at the old length, shrinking", 10000, {4000, 10000}, "5 s", shorten, ScaleByPercent, "00:00:05",
-         {2000}},
-        // 11 s and 12 s both land on 1 s: two toggles at one instant cancel,
-        // and 1 s itself scales to 0 and is dropped.
-        {"two changes meeting in one second", 100000, {1000, 11000, 12000, 50000}, "10 s", shorten, ScaleByPercent,
-         "00:00:10", {5000}},
         {"truncate 10 s to 6 s", 10000, {2000, 6000, 8000}, "6 s", shorten, Truncate, "00:00:06", {2000, 6000}},
         {"append 10 s to 20 s", 10000, {2000, 6000, 8000}, "00:00:20", lengthen, Append, "00:00:20",
          {2000, 6000, 8000}},
@@ -108,6 +102,9 @@ TEST_F(TimeEditTest, CancelledCycleChangeRestoresTheTextAndTheFocus) {
 }
 
 // Output 0 of a 10 s cycle changes at 2, 4, 6 and 8 s.
+// The window's part of moving a bound: the field reaches the document, the
+// query its answer, and the row, the field and the gauge show the result.
+// Every answer and neighbour is a case of the document's tests.
 TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
     enum Field { Start, End };
     struct Case {
@@ -126,11 +123,6 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
     const std::vector<Case> cases{
         {"start over the previous interval", Start, 3, "3 s", startOverlap, Overlap, {2000, 3000, 8000}, 2,
          "00:00:03"},
-        {"start over the previous interval, cancelled", Start, 3, "3 s", startOverlap, Cancel,
-         {2000, 4000, 6000, 8000}, 3, "00:00:06"},
-        {"start within the previous interval", Start, 3, "5 s", {}, 0, {2000, 4000, 5000, 8000}, 3, "00:00:05"},
-        {"start of the second interval", Start, 1, "1 s", {}, 0, {1000, 4000, 6000, 8000}, 1, "00:00:01"},
-        {"end over the next interval", End, 1, "7 s", endOverlap, Overlap, {2000, 7000, 8000}, 1, "00:00:07"},
         {"end over the next interval, cancelled", End, 1, "7 s", endOverlap, Cancel, {2000, 4000, 6000, 8000}, 1,
          "00:00:04"},
         {"end before the last interval", End, 3, "9 s", {}, 0, {2000, 4000, 6000, 9000}, 3, "00:00:09"},
