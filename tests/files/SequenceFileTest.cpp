@@ -54,8 +54,10 @@ std::string Describe(const Sequence& sequence)
                        (sequence.repeat ? " repeat" : " norepeat");
     for (const ChangeList& output : sequence.outputs) {
         text += output.InitialState() ? " | on" : " | off";
-        for (const TimeValue& change : output.Changes())
-            text += " " + std::to_string(change.ms);
+        for (const TimeValue& change : output.Changes()) {
+            text += ' ';
+            text += std::to_string(change.ms);
+        }
     }
     return text;
 }

@@ -15,7 +15,10 @@ std::string ShellQuoted(const std::string& text) {
 CommandOutcome RunCommand(const std::vector<std::string>& programAndArguments,
                           const std::filesystem::path& outputFolder) {
     std::string command;
-    for (const std::string& word : programAndArguments) command += (command.empty() ? "" : " ") + ShellQuoted(word);
+    for (const std::string& word : programAndArguments) {
+        if (!command.empty()) command += ' ';
+        command += ShellQuoted(word);
+    }
     const auto outPath = outputFolder / "stdout";
     const auto errPath = outputFolder / "stderr";
     command += " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath.string());

@@ -27,7 +27,8 @@ std::string WorkedExampleProgramHex(bool repeat) {
     for (const std::uint8_t byte : WorkedExampleProgram(repeat)) {
         char digits[3];
         std::snprintf(digits, sizeof digits, "%02X", byte);
-        hex += (hex.empty() ? "" : " ") + std::string(digits);
+        if (!hex.empty()) hex += ' ';
+        hex += digits;
     }
     return hex;
 }
