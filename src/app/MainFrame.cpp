@@ -121,21 +121,21 @@ void MainFrame::BuildToolBar() {
     toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER, "toolbar");
     toolBar->SetToolBitmapSize(wxSize(16, 16));
-    toolBar->AddTool(ToolNew, _("New tool"), ToolBitmap(ToolImage::New), wxNullBitmap, wxITEM_NORMAL,
+    toolBar->AddTool(ToolId(MainTool::New), _("New tool"), ToolBitmap(ToolImage::New), wxNullBitmap, wxITEM_NORMAL,
                      _("Create a new sequence"), "");
-    toolBar->AddTool(ToolOpen, _("Open tool"), ToolBitmap(ToolImage::Open), wxNullBitmap, wxITEM_NORMAL,
+    toolBar->AddTool(ToolId(MainTool::Open), _("Open tool"), ToolBitmap(ToolImage::Open), wxNullBitmap, wxITEM_NORMAL,
                      _("Open a sequence"), "");
-    toolBar->AddTool(ToolSave, _("Save tool"), ToolBitmap(ToolImage::Save), wxNullBitmap, wxITEM_NORMAL,
+    toolBar->AddTool(ToolId(MainTool::Save), _("Save tool"), ToolBitmap(ToolImage::Save), wxNullBitmap, wxITEM_NORMAL,
                      _("Save sequence"), "");
     toolBar->AddSeparator();
-    toolBar->AddTool(ToolAdd, _("Add tool"), ToolBitmap(ToolImage::Add), wxNullBitmap, wxITEM_CHECK,
+    toolBar->AddTool(ToolId(MainTool::Add), _("Add tool"), ToolBitmap(ToolImage::Add), wxNullBitmap, wxITEM_CHECK,
                      _("Add an output change"), "");
-    toolBar->AddTool(ToolDelete, _("Delete tool"), ToolBitmap(ToolImage::Delete), wxNullBitmap, wxITEM_NORMAL,
+    toolBar->AddTool(ToolId(MainTool::Delete), _("Delete tool"), ToolBitmap(ToolImage::Delete), wxNullBitmap, wxITEM_NORMAL,
                      _("Delete selected interval"), "");
-    toolBar->AddTool(ToolRepeat, _("Repeat Sequence"), ToolBitmap(ToolImage::Repeat), wxNullBitmap, wxITEM_CHECK,
+    toolBar->AddTool(ToolId(MainTool::Repeat), _("Repeat Sequence"), ToolBitmap(ToolImage::Repeat), wxNullBitmap, wxITEM_CHECK,
                      _("Automatically repeat sequence"), "");
     toolBar->Realize();
-    toolBar->EnableTool(ToolDelete, false);
+    toolBar->EnableTool(ToolId(MainTool::Delete), false);
     SetToolBar(toolBar);
     DropConfigureNoticesUntilMapped(GetHandle());
 }
@@ -214,15 +214,15 @@ void MainFrame::BuildMenuBar() {
 }
 
 void MainFrame::ConnectEvents() {
-    for (int id : {newItem->GetId(), static_cast<int>(ToolNew)}) Bind(wxEVT_MENU, &MainFrame::OnNew, this, id);
-    for (int id : {openItem->GetId(), static_cast<int>(ToolOpen)}) Bind(wxEVT_MENU, &MainFrame::OnOpen, this, id);
-    for (int id : {saveItem->GetId(), static_cast<int>(ToolSave)}) Bind(wxEVT_MENU, &MainFrame::OnSave, this, id);
+    for (int id : {newItem->GetId(), ToolId(MainTool::New)}) Bind(wxEVT_MENU, &MainFrame::OnNew, this, id);
+    for (int id : {openItem->GetId(), ToolId(MainTool::Open)}) Bind(wxEVT_MENU, &MainFrame::OnOpen, this, id);
+    for (int id : {saveItem->GetId(), ToolId(MainTool::Save)}) Bind(wxEVT_MENU, &MainFrame::OnSave, this, id);
     Bind(wxEVT_MENU, &MainFrame::OnSaveAs, this, saveAsItem->GetId());
     Bind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
     Bind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());
-    Bind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolAdd);
-    Bind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolDelete);
-    Bind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolRepeat);
+    Bind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolId(MainTool::Add));
+    Bind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolId(MainTool::Delete));
+    Bind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolId(MainTool::Repeat));
     Bind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     cycleText->Bind(wxEVT_TEXT_ENTER, &MainFrame::OnCycleEnter, this);
@@ -235,15 +235,15 @@ void MainFrame::ConnectEvents() {
 }
 
 void MainFrame::DisconnectEvents() {
-    for (int id : {newItem->GetId(), static_cast<int>(ToolNew)}) Unbind(wxEVT_MENU, &MainFrame::OnNew, this, id);
-    for (int id : {openItem->GetId(), static_cast<int>(ToolOpen)}) Unbind(wxEVT_MENU, &MainFrame::OnOpen, this, id);
-    for (int id : {saveItem->GetId(), static_cast<int>(ToolSave)}) Unbind(wxEVT_MENU, &MainFrame::OnSave, this, id);
+    for (int id : {newItem->GetId(), ToolId(MainTool::New)}) Unbind(wxEVT_MENU, &MainFrame::OnNew, this, id);
+    for (int id : {openItem->GetId(), ToolId(MainTool::Open)}) Unbind(wxEVT_MENU, &MainFrame::OnOpen, this, id);
+    for (int id : {saveItem->GetId(), ToolId(MainTool::Save)}) Unbind(wxEVT_MENU, &MainFrame::OnSave, this, id);
     Unbind(wxEVT_MENU, &MainFrame::OnSaveAs, this, saveAsItem->GetId());
     Unbind(wxEVT_MENU, &MainFrame::OnExit, this, exitItem->GetId());
     Unbind(wxEVT_MENU, &MainFrame::OnAbout, this, aboutItem->GetId());
-    Unbind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolAdd);
-    Unbind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolDelete);
-    Unbind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolRepeat);
+    Unbind(wxEVT_MENU, &MainFrame::OnAddTool, this, ToolId(MainTool::Add));
+    Unbind(wxEVT_MENU, &MainFrame::OnDeleteTool, this, ToolId(MainTool::Delete));
+    Unbind(wxEVT_MENU, &MainFrame::OnRepeatTool, this, ToolId(MainTool::Repeat));
     Unbind(wxEVT_SIZE, &MainFrame::OnSize, this);
     Unbind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     cycleText->Unbind(wxEVT_TEXT_ENTER, &MainFrame::OnCycleEnter, this);

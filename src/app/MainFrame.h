@@ -28,10 +28,13 @@ class wxTextCtrl;
 class wxToolBar;
 class SequencerOutput;
 
-// Tool ids of the main tool bar. The ON/OFF buttons use the output numbers
+// The tools of the main tool bar. The ON/OFF buttons use the output numbers
 // 0 to 4 as their ids; they send button events, the tools menu events, so
 // the two never meet.
-enum MainTool : int { ToolNew = 0, ToolOpen = 1, ToolSave = 2, ToolAdd = 3, ToolDelete = 4, ToolRepeat = 5 };
+enum class MainTool : int { New = 0, Open = 1, Save = 2, Add = 3, Delete = 4, Repeat = 5 };
+
+// A tool's identifier in the tool bar and in its events.
+constexpr int ToolId(MainTool tool) { return static_cast<int>(tool); }
 
 // The program's only window: it shows the document (one row per output, an
 // ON/OFF button over a timeline, the cycle and the selected interval's

@@ -75,12 +75,12 @@ void MainFrame::ShowTools() {
     wxString title = wxGetTranslation(brivon::kSequencerTitle);
     if (document.IsModified()) title += kModifiedMark;
     SetTitle(title);
-    toolBar->EnableTool(ToolSave, document.IsModified());
-    toolBar->EnableTool(ToolAdd, open);
-    toolBar->ToggleTool(ToolAdd, document.Mode() == brivon::EditMode::Add);
-    toolBar->EnableTool(ToolDelete, document.GetSelection().has_value());
-    toolBar->EnableTool(ToolRepeat, open);
-    toolBar->ToggleTool(ToolRepeat, open && document.Repeats());
+    toolBar->EnableTool(ToolId(MainTool::Save), document.IsModified());
+    toolBar->EnableTool(ToolId(MainTool::Add), open);
+    toolBar->ToggleTool(ToolId(MainTool::Add), document.Mode() == brivon::EditMode::Add);
+    toolBar->EnableTool(ToolId(MainTool::Delete), document.GetSelection().has_value());
+    toolBar->EnableTool(ToolId(MainTool::Repeat), open);
+    toolBar->ToggleTool(ToolId(MainTool::Repeat), open && document.Repeats());
     for (std::size_t output = 0; output < outputButtons.size(); ++output) {
         const bool on = document.Output(output).InitialState();
         wxButton* button = outputButtons[output];

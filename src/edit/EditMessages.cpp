@@ -6,10 +6,10 @@
 
 namespace brivon {
 
-int AskQuery(wxWindow* parent, const EditQuery& query) {
+QueryResult AskQuery(wxWindow* parent, const EditQuery& query) {
     SequencerQueryDialog dialog(query.mode, wxGetTranslation(query.message), parent,
                                 wxGetTranslation(kSequencerTitle));
-    return dialog.ShowModal();
+    return static_cast<QueryResult>(dialog.ShowModal());
 }
 
 void ShowEditError(wxWindow* parent, const EditError& error) {
@@ -33,7 +33,7 @@ const EditQuery& QueryFor(EditQuestion question) {
 
 }  // namespace
 
-int DialogEditPrompts::Ask(EditQuestion question) { return AskQuery(parent, QueryFor(question)); }
+QueryResult DialogEditPrompts::Ask(EditQuestion question) { return AskQuery(parent, QueryFor(question)); }
 
 void DialogEditPrompts::Tell(EditProblem problem) {
     ShowEditError(parent, problem == EditProblem::StartOutOfRange ? kStartTimeError : kEndTimeError);

@@ -13,7 +13,7 @@ class wxWindow;
 namespace brivon {
 
 struct EditQuery {
-    int mode;  // QueryMode
+    QueryMode mode;
     const char* message;
 };
 
@@ -51,8 +51,8 @@ inline constexpr EditError kNewCycleError{wxTRANSLATE("Brivon - New sequencer er
 inline constexpr const char* kNewSequenceTitle = wxTRANSLATE("Brivon - Create new sequence");
 
 // Puts the query to the user in a modal SequencerQueryDialog titled
-// "Brivon - Sequencer"; returns its result code (QueryResult).
-int AskQuery(wxWindow* parent, const EditQuery& query);
+// "Brivon - Sequencer"; returns the answer.
+QueryResult AskQuery(wxWindow* parent, const EditQuery& query);
 
 // A modal error box with an OK button and the error icon.
 void ShowEditError(wxWindow* parent, const EditError& error);
@@ -61,7 +61,7 @@ void ShowEditError(wxWindow* parent, const EditError& error);
 class DialogEditPrompts final : public EditPrompts {
 public:
     explicit DialogEditPrompts(wxWindow* dialogParent) : parent(dialogParent) {}
-    int Ask(EditQuestion question) override;
+    QueryResult Ask(EditQuestion question) override;
     void Tell(EditProblem problem) override;
 
 private:

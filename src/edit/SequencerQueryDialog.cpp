@@ -1,5 +1,7 @@
 #include "SequencerQueryDialog.h"
 
+#include <initializer_list>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -7,21 +9,28 @@
 
 #include "EditRules.h"
 
-namespace QueryResult = brivon::QueryResult;
-namespace QueryMode = brivon::QueryMode;
+using brivon::QueryMode;
+using brivon::QueryResult;
 
 namespace {
 
-wxString ButtonLabel(int id) {
-    switch (id) {
+wxString ButtonLabel(QueryResult answer) {
+    switch (answer) {
         case QueryResult::Restore: return _("Restore");
         case QueryResult::Edit: return _("Edit");
         case QueryResult::Overlap: return _("Overlap");
         case QueryResult::Append: return _("Append");
         case QueryResult::Truncate: return _("Truncate");
         case QueryResult::ScaleByPercent: return _("Scale by percent");
-        default: return _("Cancel");
+        case QueryResult::Cancel: break;
     }
+    return _("Cancel");
+}
+
+std::vector<int> Ids(std::initializer_list<QueryResult> answers) {
+    std::vector<int> ids;
+    for (const QueryResult answer : answers) ids.push_back(static_cast<int>(answer));
+    return ids;
 }
 
 }  // namespace
@@ -33,7 +42,7 @@ wxBEGIN_EVENT_TABLE(SequencerQueryDialog, wxDialog)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-SequencerQueryDialog::SequencerQueryDialog(int queryMode, const wxString& message, wxWindow* parent,
+SequencerQueryDialog::SequencerQueryDialog(QueryMode queryMode, const wxString& message, wxWindow* parent,
                                            const wxString& title, const wxSize& size)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE, "dialog") {
     auto* mainSizer = new wxBoxSizer(wxVERTICAL);
@@ -45,7 +54,7 @@ SequencerQueryDialog::SequencerQueryDialog(int queryMode, const wxString& messag
 
     auto* buttonSizer = new wxBoxSizer(wxHORIZONTAL);
     for (const int id : ButtonIds(queryMode)) {
-        auto* button = new wxButton(this, id, ButtonLabel(id), wxDefaultPosition, wxDefaultSize, 0,
+        auto* button = new wxButton(this, id, ButtonLabel(static_cast<QueryResult>(id)), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button");
         buttonSizer->Add(button, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 10);
     }
@@ -56,15 +65,16 @@ SequencerQueryDialog::SequencerQueryDialog(int queryMode, const wxString& messag
     Fit();
 }
 
-std::vector<int> SequencerQueryDialog::ButtonIds(int queryMode) {
+std::vector<int> SequencerQueryDialog::ButtonIds(QueryMode queryMode) {
     switch (queryMode) {
-        case QueryMode::Overlap: return {QueryResult::Overlap, QueryResult::Cancel};
-        case QueryMode::Lengthen: return {QueryResult::Append, QueryResult::ScaleByPercent, QueryResult::Cancel};
-        case QueryMode::Shorten: return {QueryResult::Truncate, QueryResult::ScaleByPercent, QueryResult::Cancel};
-        default: return {QueryResult::Restore, QueryResult::Edit};
+        case QueryMode::Overlap: return Ids({QueryResult::Overlap, QueryResult::Cancel});
+        case QueryMode::Lengthen: return Ids({QueryResult::Append, QueryResult::ScaleByPercent, QueryResult::Cancel});
+        case QueryMode::Shorten: return Ids({QueryResult::Truncate, QueryResult::ScaleByPercent, QueryResult::Cancel});
+        case QueryMode::InvalidTime: break;
     }
+    return Ids({QueryResult::Restore, QueryResult::Edit});
 }
 
-void SequencerQueryDialog::OnClose(wxCloseEvent&) { EndModal(QueryResult::Cancel); }
+void SequencerQueryDialog::OnClose(wxCloseEvent&) { EndModal(static_cast<int>(QueryResult::Cancel)); }
 
 void SequencerQueryDialog::OnButton(wxCommandEvent& event) { EndModal(event.GetId()); }

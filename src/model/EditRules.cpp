@@ -42,11 +42,11 @@ EditCheck<IntervalEdit> CheckEndEdit(std::string_view typed, const TimeValue& st
     return {IntervalEdit::OutOfRange, *t};
 }
 
-QueryAction InvalidTimeAction(int answer) {
+QueryAction InvalidTimeAction(QueryResult answer) {
     return answer == QueryResult::Restore ? QueryAction::RestoreText : QueryAction::KeepText;
 }
 
-QueryAction CycleChangeAction(int answer) {
+QueryAction CycleChangeAction(QueryResult answer) {
     switch (answer) {
         case QueryResult::Append:
         case QueryResult::Truncate:
@@ -58,7 +58,7 @@ QueryAction CycleChangeAction(int answer) {
     }
 }
 
-QueryAction OverlapAction(int answer) {
+QueryAction OverlapAction(QueryResult answer) {
     return answer == QueryResult::Overlap ? QueryAction::Apply : QueryAction::RestoreText;
 }
 

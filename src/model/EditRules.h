@@ -11,24 +11,25 @@
 // window shows the dialogs and carries the decisions out.
 namespace brivon {
 
-// Result codes of the conflict query, which are also its button identifiers.
-namespace QueryResult {
-inline constexpr int Restore = 1;
-inline constexpr int Edit = 2;
-inline constexpr int Overlap = 3;
-inline constexpr int Append = 4;
-inline constexpr int Truncate = 5;
-inline constexpr int ScaleByPercent = 6;
-inline constexpr int Cancel = 7;  // also the result of closing the query
-}  // namespace QueryResult
+// Answers of the conflict query; the values are also its buttons'
+// identifiers and its modal results.
+enum class QueryResult : int {
+    Restore = 1,
+    Edit = 2,
+    Overlap = 3,
+    Append = 4,
+    Truncate = 5,
+    ScaleByPercent = 6,
+    Cancel = 7,  // also the result of closing the query
+};
 
-// Button sets of the conflict query. Any mode not listed shows Restore/Edit.
-namespace QueryMode {
-inline constexpr int InvalidTime = 0;  // Restore, Edit
-inline constexpr int Overlap = 1;      // Overlap, Cancel
-inline constexpr int Lengthen = 2;     // Append, Scale by percent, Cancel
-inline constexpr int Shorten = 3;      // Truncate, Scale by percent, Cancel
-}  // namespace QueryMode
+// Button sets of the conflict query.
+enum class QueryMode : int {
+    InvalidTime = 0,  // Restore, Edit
+    Overlap = 1,      // Overlap, Cancel
+    Lengthen = 2,     // Append, Scale by percent, Cancel
+    Shorten = 3,      // Truncate, Scale by percent, Cancel
+};
 
 // A usable cycle length: the text parses and is not zero. An empty text is
 // refused without parsing.
@@ -68,11 +69,11 @@ enum class QueryAction {
 };
 
 // Invalid text: Restore restores, anything else (Edit, closed) keeps the text.
-QueryAction InvalidTimeAction(int answer);
+QueryAction InvalidTimeAction(QueryResult answer);
 // Cycle change: Append or Truncate apply, Scale by percent applies scaled,
 // anything else (Cancel, closed) restores.
-QueryAction CycleChangeAction(int answer);
+QueryAction CycleChangeAction(QueryResult answer);
 // Start or end overlap: Overlap applies, anything else restores.
-QueryAction OverlapAction(int answer);
+QueryAction OverlapAction(QueryResult answer);
 
 }  // namespace brivon

@@ -34,8 +34,7 @@ enum class EditProblem { StartOutOfRange, EndOutOfRange };
 // a script.
 class EditPrompts {
 public:
-    // The answer, a QueryResult code.
-    virtual int Ask(EditQuestion question) = 0;
+    virtual QueryResult Ask(EditQuestion question) = 0;
     virtual void Tell(EditProblem problem) = 0;
 
 protected:

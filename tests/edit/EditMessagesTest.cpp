@@ -9,7 +9,7 @@ using namespace brivon;
 using EditMessagesTest = ParentFrameTest;
 
 TEST_F(EditMessagesTest, AskQueryShowsTheQueryAndReturnsTheAnswer) {
-    const std::pair<EditQuery, int> asked[] = {
+    const std::pair<EditQuery, QueryResult> asked[] = {
         {kInvalidCycleQuery, QueryResult::Restore},        {kInvalidStartQuery, QueryResult::Edit},
         {kInvalidEndQuery, QueryResult::Cancel},           {kStartOverlapQuery, QueryResult::Overlap},
         {kEndOverlapQuery, QueryResult::Cancel},           {kLengthenCycleQuery, QueryResult::Append},
@@ -17,7 +17,7 @@ TEST_F(EditMessagesTest, AskQueryShowsTheQueryAndReturnsTheAnswer) {
     };
     for (const auto& [query, answer] : asked) {
         SCOPED_TRACE(query.message);
-        int result = 0;
+        QueryResult result = QueryResult::Cancel;
         wxTEST_DIALOG(result = AskQuery(frame, query), wxExpectModal<SequencerQueryDialog>(answer, query));
         EXPECT_EQ(result, answer);
     }

@@ -116,7 +116,7 @@ TEST_F(EditRulesTest, CycleLengthForTheNewSequence) {
 
 TEST_F(EditRulesTest, QueryAnswers) {
     struct Case {
-        int answer;
+        QueryResult answer;
         QueryAction invalidTime, cycleChange, overlap;
     };
     using A = QueryAction;
@@ -130,11 +130,11 @@ TEST_F(EditRulesTest, QueryAnswers) {
         {QueryResult::Truncate, A::KeepText, A::Apply, A::RestoreText},
         {QueryResult::ScaleByPercent, A::KeepText, A::ApplyScaled, A::RestoreText},
         {QueryResult::Cancel, A::KeepText, A::RestoreText, A::RestoreText},
-        {0, A::KeepText, A::RestoreText, A::RestoreText},
-        {5101, A::KeepText, A::RestoreText, A::RestoreText},
+        {static_cast<QueryResult>(0), A::KeepText, A::RestoreText, A::RestoreText},
+        {static_cast<QueryResult>(5101), A::KeepText, A::RestoreText, A::RestoreText},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE("answer " + std::to_string(c.answer));
+        SCOPED_TRACE("answer " + std::to_string(static_cast<int>(c.answer)));
         EXPECT_EQ(InvalidTimeAction(c.answer), c.invalidTime);
         EXPECT_EQ(CycleChangeAction(c.answer), c.cycleChange);
         EXPECT_EQ(OverlapAction(c.answer), c.overlap);

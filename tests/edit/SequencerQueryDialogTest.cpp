@@ -7,27 +7,34 @@
 
 namespace {
 
-using brivon::QueryResult::Cancel;
+using brivon::QueryMode;
+
+constexpr int kCancel = static_cast<int>(brivon::QueryResult::Cancel);
+constexpr QueryMode kEveryMode[] = {QueryMode::InvalidTime, QueryMode::Overlap, QueryMode::Lengthen,
+                                    QueryMode::Shorten};
+
+std::string ModeName(QueryMode mode) { return "query mode " + std::to_string(static_cast<int>(mode)); }
 
 struct ModeCase {
-    int mode;
+    QueryMode mode;
     std::vector<std::pair<int, std::string>> buttons;  // left to right
 };
 
 const ModeCase kModes[] = {
-    {0, {{1, "Restore"}, {2, "Edit"}}},
-    {1, {{3, "Overlap"}, {7, "Cancel"}}},
-    {2, {{4, "Append"}, {6, "Scale by percent"}, {7, "Cancel"}}},
-    {3, {{5, "Truncate"}, {6, "Scale by percent"}, {7, "Cancel"}}},
-    {9, {{1, "Restore"}, {2, "Edit"}}},
-    {-1, {{1, "Restore"}, {2, "Edit"}}},
+    {QueryMode::InvalidTime, {{1, "Restore"}, {2, "Edit"}}},
+    {QueryMode::Overlap, {{3, "Overlap"}, {7, "Cancel"}}},
+    {QueryMode::Lengthen, {{4, "Append"}, {6, "Scale by percent"}, {7, "Cancel"}}},
+    {QueryMode::Shorten, {{5, "Truncate"}, {6, "Scale by percent"}, {7, "Cancel"}}},
+    // Modes outside the set, as a stored number might give.
+    {static_cast<QueryMode>(9), {{1, "Restore"}, {2, "Edit"}}},
+    {static_cast<QueryMode>(-1), {{1, "Restore"}, {2, "Edit"}}},
 };
 
 using SequencerQueryDialogTest = ParentFrameTest;
 
 TEST_F(SequencerQueryDialogTest, ShowsTheMessageAboveTheButtonsOfItsMode) {
     for (const auto& expected : kModes) {
-        SCOPED_TRACE("query mode " + std::to_string(expected.mode));
+        SCOPED_TRACE(ModeName(expected.mode));
         SequencerQueryDialog dialog(expected.mode, "What now?", frame, "Brivon - Sequencer");
         EXPECT_EQ(dialog.GetName(), "dialog");
         EXPECT_EQ(dialog.GetTitle(), "Brivon - Sequencer");
@@ -67,9 +74,9 @@ TEST_F(SequencerQueryDialogTest, ShowsTheMessageAboveTheButtonsOfItsMode) {
 }
 
 TEST_F(SequencerQueryDialogTest, EachButtonEndsTheDialogWithItsIdentifier) {
-    for (const int mode : {0, 1, 2, 3}) {
+    for (const QueryMode mode : kEveryMode) {
         for (const int id : SequencerQueryDialog::ButtonIds(mode)) {
-            SCOPED_TRACE("query mode " + std::to_string(mode) + ", button " + std::to_string(id));
+            SCOPED_TRACE(ModeName(mode) + ", button " + std::to_string(id));
             SequencerQueryDialog dialog(mode, "Which one?", frame, "Brivon - Sequencer");
             const int result =
                 ShowModalAndAct(dialog, unexpectedDialogs, [&] { Click(dialog.FindWindow(id)); });
@@ -80,17 +87,17 @@ TEST_F(SequencerQueryDialogTest, EachButtonEndsTheDialogWithItsIdentifier) {
 
 TEST_F(SequencerQueryDialogTest, ClosingGivesCancelInEveryMode) {
     for (const auto& c : kModes) {
-        SCOPED_TRACE("query mode " + std::to_string(c.mode));
+        SCOPED_TRACE(ModeName(c.mode));
         SequencerQueryDialog dialog(c.mode, "Which one?", frame, "Brivon - Sequencer");
-        EXPECT_EQ(ShowModalAndAct(dialog, unexpectedDialogs, [&] { PressCloseBox(&dialog); }), Cancel);
+        EXPECT_EQ(ShowModalAndAct(dialog, unexpectedDialogs, [&] { PressCloseBox(&dialog); }), kCancel);
     }
 }
 
 // The buttons carry no standard identifier, so Escape has nothing to press:
 // the dialog must stay up rather than end with a code the rules do not know.
 TEST_F(SequencerQueryDialogTest, EscapeDoesNotEndTheQuery) {
-    for (const int mode : {0, 1, 2, 3}) {
-        SCOPED_TRACE("query mode " + std::to_string(mode));
+    for (const QueryMode mode : kEveryMode) {
+        SCOPED_TRACE(ModeName(mode));
         SequencerQueryDialog dialog(mode, "Which one?", frame, "Brivon - Sequencer");
         const int first = SequencerQueryDialog::ButtonIds(mode).front();
         // The click arrives after the key: had Escape ended the dialog, its
@@ -107,7 +114,7 @@ TEST_F(SequencerQueryDialogTest, ALongMessageIsNotWrapped) {
     wxString message;
     for (int i = 0; i < 60; ++i) message += "This time overlaps existing sections. ";
     message.Trim();
-    SequencerQueryDialog dialog(1, message, frame, "Brivon - Sequencer");
+    SequencerQueryDialog dialog(QueryMode::Overlap, message, frame, "Brivon - Sequencer");
     const auto labels = ChildrenOf<wxStaticText>(&dialog);
     ASSERT_EQ(labels.size(), 1u);
     const wxSize text = labels[0]->GetTextExtent(message);

@@ -11,7 +11,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace brivon::QueryResult;
+using enum brivon::QueryResult;
 
 class DocumentTest : public TimeFieldTest {
 protected:
@@ -29,7 +29,7 @@ protected:
     }
 
     void OpenFile(const fs::path& path) {
-        wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(path));
+        wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(path));
         ASSERT_TRUE(frame->IsSequenceOpen());
     }
 
@@ -67,8 +67,8 @@ TEST_F(DocumentTest, NewStartsAModifiedSequenceWithoutAFile) {
 
 TEST_F(DocumentTest, NewAfterAModifiedSequenceCancelledOrDiscarded) {
     Open(sample);
-    frame->ClickTool(ToolRepeat);
-    wxTEST_DIALOG(frame->ClickTool(ToolNew), ExpectSavePrompt(wxID_CANCEL));
+    frame->ClickTool(ToolId(MainTool::Repeat));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), ExpectSavePrompt(wxID_CANCEL));
     EXPECT_TRUE(frame->IsModified());
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
     auto expected = sample;
@@ -76,7 +76,7 @@ TEST_F(DocumentTest, NewAfterAModifiedSequenceCancelledOrDiscarded) {
     EXPECT_EQ(frame->CurrentSequence(), expected);
 
     // No discards it before the new-sequence dialog, which is then cancelled.
-    wxTEST_DIALOG(frame->ClickTool(ToolNew), ExpectSavePrompt(wxID_NO),
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), ExpectSavePrompt(wxID_NO),
                   wxExpectModal<SequencerNewDialog>::Cancelled());
     ExpectNoSequence();
     EXPECT_TRUE(fs::is_empty(folder));
@@ -92,7 +92,7 @@ TEST_F(DocumentTest, OpenShowsTheFileOrNothing) {
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(brivon::CompileProgram(sample).size()));
 
     // The unmodified sequence goes without a question, then the dialog is cancelled.
-    wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::CancelOpen());
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::CancelOpen());
     ExpectNoSequence();
 
     std::ofstream(folder / "broken.bvq") << "<BrivonSequencer version=\"100\" device=\"31014\" cycle=\"60000\">\r\n"
@@ -100,7 +100,7 @@ TEST_F(DocumentTest, OpenShowsTheFileOrNothing) {
     for (const fs::path& unreadable : {folder / "broken.bvq", folder / "missing.bvq", folder}) {
         SCOPED_TRACE(unreadable.string());
         OpenFile(file);
-        wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(unreadable), ExpectOpenError());
+        wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(unreadable), ExpectOpenError());
         ExpectNoSequence();
     }
 }
@@ -108,8 +108,8 @@ TEST_F(DocumentTest, OpenShowsTheFileOrNothing) {
 TEST_F(DocumentTest, SaveWritesTheKnownFileAndSaveAsAlwaysAsks) {
     const fs::path file = WriteSequence("sample.bvq", sample);
     OpenFile(file);
-    frame->ClickTool(ToolRepeat);
-    frame->ClickTool(ToolSave);
+    frame->ClickTool(ToolId(MainTool::Repeat));
+    frame->ClickTool(ToolId(MainTool::Save));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
     EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(frame->CurrentSequence()));
@@ -134,7 +134,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheSequenceModifiedAndTheOldFileIntact) {
     const fs::path file = WriteSequence("sample.bvq", sample);
     const std::string original = ReadBytes(file);
     OpenFile(file);
-    frame->ClickTool(ToolRepeat);
+    frame->ClickTool(ToolId(MainTool::Repeat));
     fs::create_directory(folder / "archive.bvq");
     for (const fs::path& target : {file / "inside.bvq", folder / "archive.bvq"}) {
         SCOPED_TRACE(target.string());
@@ -142,7 +142,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheSequenceModifiedAndTheOldFileIntact) {
         // The chosen file is the sequence's file now: Save tries it again
         // and never quietly writes the file the user chose not to overwrite.
         EXPECT_EQ(frame->GetFileName(), ToWxPath(target));
-        wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+        wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectSaveError());
         EXPECT_TRUE(frame->IsModified());
         EXPECT_EQ(ReadBytes(file), original);
     }
@@ -157,7 +157,7 @@ TEST_F(DocumentTest, SaveAsAsksBeforeReplacingAnotherFile) {
     const fs::path other = folder / "other.bvq";
     std::ofstream(other) << "someone else's file";
     OpenFile(file);
-    frame->ClickTool(ToolRepeat);
+    frame->ClickTool(ToolId(MainTool::Repeat));
 
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(other),
                   ExpectReplaceQuestion("other.bvq", wxID_NO));
@@ -175,7 +175,7 @@ TEST_F(DocumentTest, SaveAsAsksBeforeReplacingAnotherFile) {
     // The sequence's own file, also through a link: no question.
     fs::create_symlink(other, folder / "link.bvq");
     for (const fs::path& own : {other, folder / "link.bvq"}) {
-        frame->ClickTool(ToolRepeat);
+        frame->ClickTool(ToolId(MainTool::Repeat));
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(own));
         EXPECT_FALSE(frame->IsModified());
     }
@@ -228,7 +228,7 @@ TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
         StartAgain();
         fs::remove(settingsHome.SettingsFile());
         Open(sample);
-        if (c.modified) frame->ClickTool(ToolRepeat);
+        if (c.modified) frame->ClickTool(ToolId(MainTool::Repeat));
         auto close = [&] {
             const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
             if (c.viaExit)
@@ -263,7 +263,7 @@ TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
 TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
     const fs::path folderAsTarget = folder / "archive.bvq";
     fs::create_directory(folderAsTarget);
-    wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(0, "30 s"));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(0, "30 s"));
     const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
     wxTEST_DIALOG(PressCloseBox(frame); EXPECT_TRUE(PumpUntilHandled(closeRequest)), ExpectSavePrompt(wxID_YES),
                   ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
@@ -284,14 +284,14 @@ TEST_F(DocumentTest, SaveSettlesATypedCycleFirst) {
     // Left for editing: nothing is written.
     frame->cycleText->ChangeValue("one hour");
     const std::string original = ReadBytes(file);
-    wxTEST_DIALOG(frame->ClickTool(ToolRepeat); frame->ClickTool(ToolSave),
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Repeat)); frame->ClickTool(ToolId(MainTool::Save)),
                   wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_TRUE(frame->IsModified());
     EXPECT_EQ(frame->cycleText->GetValue(), "one hour");
 
     frame->cycleText->ChangeValue("2 min");
-    wxTEST_DIALOG(frame->ClickTool(ToolSave),
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)),
                   wxExpectModal<SequencerQueryDialog>(Append, brivon::kLengthenCycleQuery));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_NE(ReadBytes(file).find("cycle=\"120000\""), std::string::npos);

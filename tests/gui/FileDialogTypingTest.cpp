@@ -132,7 +132,7 @@ protected:
 TEST_F(FileDialogTypingTest, OpenLoadsTheFileWhosePathWasTyped) {
     Write(shown / "pump.bvq", inShownFolder);
     Write(elsewhere / "pump.bvq", chosen);
-    Typing(wxString::FromUTF8((elsewhere / "pump.bvq").string()), [&] { frame->ClickTool(ToolOpen); });
+    Typing(wxString::FromUTF8((elsewhere / "pump.bvq").string()), [&] { frame->ClickTool(ToolId(MainTool::Open)); });
     ASSERT_TRUE(frame->IsSequenceOpen());
     EXPECT_EQ(frame->CurrentSequence(), chosen);
     EXPECT_EQ(frame->GetFileName(), wxString::FromUTF8((elsewhere / "pump.bvq").string()));

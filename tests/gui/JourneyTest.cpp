@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace brivon::QueryResult;
+using enum brivon::QueryResult;
 
 class JourneyTest : public TimeFieldTest {
 protected:
@@ -32,7 +32,7 @@ TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
     frame->SetSize(600, 720);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 720); }));
     const EventWatch paints(wxEVT_PAINT);
-    wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(1, "1 min"));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(1, "1 min"));
     ASSERT_EQ(frame->GetOutputs().size(), 5u);
     ASSERT_TRUE(PumpUntilEachSeen(paints, frame->GetOutputs())) << "the rows never reached the screen";
 
@@ -41,7 +41,7 @@ TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
     int dx = 0;
     for (const auto& [row, at] : additions) {
         const std::size_t before = Row(row)->Changes().size();
-        frame->ClickTool(ToolAdd);
+        frame->ClickTool(ToolId(MainTool::Add));
         ClickAt(Row(row), PointAt(Row(row), at, dx += 7));
         ASSERT_TRUE(PumpUntil([&] { return Row(row)->Changes().size() == before + 1; }));
     }
@@ -73,7 +73,7 @@ TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
 
     const std::filesystem::path file = settingsHome.Root() / "journey.bvq";
-    wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectFileDialog::Save(file));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectFileDialog::Save(file));
     EXPECT_FALSE(frame->IsModified());
     const brivon::Sequence saved = frame->CurrentSequence();
     const brivon::Program program = frame->CompileProgram();
@@ -83,7 +83,7 @@ TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
 
     StartAgain();
     EXPECT_EQ(frame->GetDeviceIndex(), 1);
-    wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(file));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
     EXPECT_EQ(frame->CurrentSequence(), saved);
     EXPECT_EQ(frame->CompileProgram(), program);
     EXPECT_FALSE(frame->IsModified());

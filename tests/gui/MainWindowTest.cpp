@@ -20,7 +20,7 @@ TEST_F(MainWindowTest, StartsWithoutSequence) {
     EXPECT_EQ(brivon::TimeStep(), 1000u);
     EXPECT_FALSE(frame->IsSequenceOpen());
     const std::array<std::pair<int, bool>, 6> tools{
-        {{ToolNew, true}, {ToolOpen, true}, {ToolSave, false}, {ToolAdd, false}, {ToolDelete, false}, {ToolRepeat, false}}};
+        {{ToolId(MainTool::New), true}, {ToolId(MainTool::Open), true}, {ToolId(MainTool::Save), false}, {ToolId(MainTool::Add), false}, {ToolId(MainTool::Delete), false}, {ToolId(MainTool::Repeat), false}}};
     for (const auto& [id, enabled] : tools) EXPECT_EQ(frame->toolBar->GetToolEnabled(id), enabled) << "tool " << id;
     for (wxWindow* field : {static_cast<wxWindow*>(frame->cycleText), static_cast<wxWindow*>(frame->programButton),
                             static_cast<wxWindow*>(frame->memoryGauge)})
@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, StartsWithoutSequence) {
 }
 
 TEST_F(MainWindowTest, ToolImagesAreSixteenPixelsWithTransparentCorners) {
-    for (int id = ToolNew; id <= ToolRepeat; ++id) {
+    for (int id = ToolId(MainTool::New); id <= ToolId(MainTool::Repeat); ++id) {
         SCOPED_TRACE(id);
         const wxImage image = frame->toolBar->FindById(id)->GetNormalBitmap().ConvertToImage();
         ASSERT_EQ(image.GetSize(), wxSize(16, 16));
@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, RepeatToolRecompilesTheRowsIntoTheGauge) {
     EXPECT_EQ(frame->CompileProgram(), brivon::WorkedExampleProgram(true));
     EXPECT_EQ(frame->memoryGauge->GetValue(), 18);
 
-    frame->ClickTool(ToolRepeat);
+    frame->ClickTool(ToolId(MainTool::Repeat));
     EXPECT_FALSE(frame->IsRepeatOn());
     EXPECT_EQ(frame->CompileProgram().size(), 22u);
     EXPECT_EQ(frame->CompileProgram().back(), 0x9D);
@@ -162,9 +162,9 @@ TEST_F(MainWindowTest, ShowSequenceAndCurrentSequenceAgree) {
     EXPECT_EQ(frame->GetDeviceIndex(), 2);
     EXPECT_FALSE(frame->IsModified());
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
-    EXPECT_FALSE(frame->toolBar->GetToolState(ToolRepeat));
-    EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolAdd));
-    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
+    EXPECT_FALSE(frame->toolBar->GetToolState(ToolId(MainTool::Repeat)));
+    EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Add)));
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
     for (std::size_t i = 0; i < 5; ++i) {
         const bool on = sequence.outputs[i].InitialState();
         EXPECT_EQ(frame->outputButtons[i]->GetLabel(), on ? "ON" : "OFF") << i;
@@ -176,13 +176,13 @@ TEST_F(MainWindowTest, ShowSequenceAndCurrentSequenceAgree) {
 TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
     Open(MakeSequence(0, 100000, {{20000, 60000}}));
     Row(0)->SetSelectedInterval(1);
-    ASSERT_TRUE(frame->toolBar->GetToolEnabled(ToolDelete));
-    frame->ClickTool(ToolDelete);
+    ASSERT_TRUE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
+    frame->ClickTool(ToolId(MainTool::Delete));
     ASSERT_EQ(Row(0)->Changes().size(), 1u);
     EXPECT_EQ(Row(0)->Changes()[0].ms, 20000u);
     EXPECT_EQ(Row(0)->SelectedInterval(), -1);
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
-    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
     EXPECT_TRUE(frame->startText->GetValue().empty());
     EXPECT_FALSE(frame->endText->IsEnabled());
     EXPECT_TRUE(frame->IsModified());
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
     EXPECT_EQ(Row(0)->SelectedInterval(), -1);
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
     EXPECT_TRUE(frame->startText->GetValue().empty());
-    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
     EXPECT_TRUE(frame->IsModified());
 
     frame->Document().SetCycle(brivon::TimeValue(40000), false);
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, ClosingWithASelectionLeavesNoneForTheNextSequence) {
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
     EXPECT_TRUE(frame->GetOutputs().empty());
     EXPECT_FALSE(frame->cycleText->IsShown());
-    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolAdd));
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Add)));
     Open(MakeSequence(1, 100000, {{20000, 60000}}));
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
     for (SequencerOutput* row : frame->GetOutputs()) EXPECT_EQ(row->SelectedInterval(), -1);
@@ -281,15 +281,15 @@ TEST_F(MainWindowTest, ShowingASequenceGrowsTheWindowToFitIt) {
 TEST_F(MainWindowTest, AddToolShowsSelectModeAfterNewAndOpen) {
     const auto sequence = MakeSequence(0, 60000, {{10000}});
     Open(sequence);
-    frame->ClickTool(ToolAdd);
-    ASSERT_TRUE(frame->toolBar->GetToolState(ToolAdd));
-    wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(1, "1 min"));
-    EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd)) << "after New";
+    frame->ClickTool(ToolId(MainTool::Add));
+    ASSERT_TRUE(frame->toolBar->GetToolState(ToolId(MainTool::Add)));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(1, "1 min"));
+    EXPECT_FALSE(frame->toolBar->GetToolState(ToolId(MainTool::Add))) << "after New";
     EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
 
-    frame->ClickTool(ToolAdd);
+    frame->ClickTool(ToolId(MainTool::Add));
     Open(sequence);
-    EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd)) << "after Open";
+    EXPECT_FALSE(frame->toolBar->GetToolState(ToolId(MainTool::Add))) << "after Open";
     EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
 }
 

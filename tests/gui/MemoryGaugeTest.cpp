@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace brivon::QueryResult;
+using enum brivon::QueryResult;
 
 // The memory gauge as the screen shows it. GTK lays out a changed gauge at
 // the display's next frame: a gauge painted in between keeps showing its old
@@ -47,11 +47,11 @@ protected:
 };
 
 TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
-    wxTEST_DIALOG(frame->ClickTool(ToolNew), wxExpectModal<SequencerNewDialog>(1, "1 min"));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(1, "1 min"));
     ExpectGaugeShowsTheProgram("New");
 
     for (const double at : {0.5, 0.25, 0.75}) {
-        frame->ClickTool(ToolAdd);
+        frame->ClickTool(ToolId(MainTool::Add));
         const std::size_t before = Row(0)->Changes().size();
         ClickRow(0, at);
         ASSERT_TRUE(PumpUntil([&] { return Row(0)->Changes().size() == before + 1; }));
@@ -67,7 +67,7 @@ TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
                   wxExpectModal<SequencerQueryDialog>(Truncate, brivon::kShortenCycleQuery));
     ExpectGaugeShowsTheProgram("a shorter cycle");
 
-    frame->ClickTool(ToolRepeat);
+    frame->ClickTool(ToolId(MainTool::Repeat));
     ExpectGaugeShowsTheProgram("Repeat");
 
     Click(frame->outputButtons[2]);
@@ -76,7 +76,7 @@ TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
 
     ClickRow(0, 0.5);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetSelectedOutput() == Row(0); }));
-    frame->ClickTool(ToolDelete);
+    frame->ClickTool(ToolId(MainTool::Delete));
     ExpectGaugeShowsTheProgram("Delete");
 
     const std::filesystem::path file = settingsHome.Root() / "long.bvq";
@@ -84,7 +84,7 @@ TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
     for (std::uint32_t s = 1; s <= 40; ++s) changes.push_back(s * 1000);
     std::string error;
     ASSERT_TRUE(brivon::SaveSequenceFile(file, MakeSequence(0, 60000, {changes}), error)) << error;
-    wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectSavePrompt(wxID_NO), ExpectFileDialog::Open(file));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectSavePrompt(wxID_NO), ExpectFileDialog::Open(file));
     ExpectGaugeShowsTheProgram("Open of a program too long for the device");
 }
 

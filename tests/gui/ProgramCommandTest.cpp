@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace brivon::QueryResult;
+using enum brivon::QueryResult;
 
 class ProgramCommandTest : public TimeFieldTest {
 protected:

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace brivon::QueryResult;
+using enum brivon::QueryResult;
 using Changes = std::vector<std::uint32_t>;
 
 class TimeEditTest : public TimeFieldTest {
@@ -27,7 +27,7 @@ TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
         Changes changes;
         const char* typed;
         brivon::EditQuery query;
-        int answer;
+        brivon::QueryResult answer;
         const char* shown;
         Changes expected;
     };
@@ -71,8 +71,8 @@ TEST_F(TimeEditTest, EqualCycleWrittenDifferentlyAsksNothingAndKeepsTheText) {
 TEST_F(TimeEditTest, InvalidOrZeroCycleIsRestoredOrLeftForEditing) {
     Open(MakeSequence(0, 10000, {{2000, 8000}}));
     for (const char* typed : {"", "0", "00:00:00", "ten", "10"}) {
-        for (const int answer : {Restore, Edit, Cancel}) {
-            SCOPED_TRACE(testing::Message() << "\"" << typed << "\", answer " << answer);
+        for (const brivon::QueryResult answer : {Restore, Edit, Cancel}) {
+            SCOPED_TRACE(testing::Message() << "\"" << typed << "\", answer " << static_cast<int>(answer));
             wxTEST_DIALOG(TypeAndLeave(frame->cycleText, typed),
                           wxExpectModal<SequencerQueryDialog>(answer, brivon::kInvalidCycleQuery));
             EXPECT_EQ(frame->cycleText->GetValue(), answer == Restore ? "00:00:10" : typed);
@@ -113,7 +113,7 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
         int interval;
         const char* typed;
         std::optional<brivon::EditQuery> query;
-        int answer;
+        brivon::QueryResult answer;
         Changes expected;
         int selected;
         const char* shown;
@@ -125,7 +125,7 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
          "00:00:03"},
         {"end over the next interval, cancelled", End, 1, "7 s", endOverlap, Cancel, {2000, 4000, 6000, 8000}, 1,
          "00:00:04"},
-        {"end before the last interval", End, 3, "9 s", {}, 0, {2000, 4000, 6000, 9000}, 3, "00:00:09"},
+        {"end before the last interval", End, 3, "9 s", {}, Append, {2000, 4000, 6000, 9000}, 3, "00:00:09"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +185,8 @@ TEST_F(TimeEditTest, InvalidStartOrEndIsRestoredOrEditedInTheField) {
         wxTextCtrl* field = start ? frame->startText : frame->endText;
         const brivon::EditQuery query = start ? brivon::kInvalidStartQuery : brivon::kInvalidEndQuery;
         const char* current = start ? "00:00:04" : "00:00:06";
-        for (const int answer : {Restore, Edit, Cancel}) {
-            SCOPED_TRACE(testing::Message() << (start ? "start" : "end") << ", answer " << answer);
+        for (const brivon::QueryResult answer : {Restore, Edit, Cancel}) {
+            SCOPED_TRACE(testing::Message() << (start ? "start" : "end") << ", answer " << static_cast<int>(answer));
             wxTEST_DIALOG(TypeAndLeave(field, "5 ms"), wxExpectModal<SequencerQueryDialog>(answer, query));
             EXPECT_EQ(field->GetValue(), answer == Restore ? current : "5 ms");
             if (answer != Restore) {
@@ -206,7 +206,7 @@ TEST_F(TimeEditTest, RealClickAwayAsksOnceAndLeavesTheFocusWherePromised) {
         const char* name;
         bool cycle;
         const char* typed;
-        int answer;
+        brivon::QueryResult answer;
         const char* shown;
         bool held;
     };

@@ -84,7 +84,8 @@ protected:
 // answer the dialogs itself.
 class RealQueryAnswer : public wxTimer {
 public:
-    RealQueryAnswer(GTestModalHook& net, int answerId) : safetyNet(net), answer(answerId) {
+    RealQueryAnswer(GTestModalHook& net, brivon::QueryResult answerGiven)
+        : safetyNet(net), answer(static_cast<int>(answerGiven)) {
         safetyNet.Unregister();
         Start(50);
     }

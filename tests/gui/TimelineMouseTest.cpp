@@ -65,7 +65,7 @@ TEST_F(TimelineMouseTest, ClickSelectsTheIntervalAndShowsItsTimes) {
         ExpectField(frame->startPercentText, c.startPercent, c.startEnabled);
         ExpectField(frame->endText, c.end, c.endEnabled);
         ExpectField(frame->endPercentText, c.endPercent, c.endEnabled);
-        EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolDelete));
+        EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
         EXPECT_FALSE(frame->IsModified());
     }
 }
@@ -96,7 +96,7 @@ TEST_F(TimelineMouseTest, AddToolAddsTheTimeUnderThePointerOnce) {
     Click(Row(0), 0.40);
     ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 1; }));
 
-    frame->ClickTool(ToolAdd);
+    frame->ClickTool(ToolId(MainTool::Add));
     for (SequencerOutput* row : frame->GetOutputs()) {
         EXPECT_EQ(row->GetEditMode(), brivon::EditMode::Add);
         EXPECT_EQ(row->SelectedInterval(), -1);
@@ -104,7 +104,7 @@ TEST_F(TimelineMouseTest, AddToolAddsTheTimeUnderThePointerOnce) {
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
     ExpectField(frame->startText, "", false);
     ExpectField(frame->endPercentText, "", false);
-    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolDelete));
+    EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
 
     SequencerOutput* row = Row(1);
     const wxPoint point = PointAt(row, 0.375);
@@ -120,16 +120,16 @@ TEST_F(TimelineMouseTest, AddToolAddsTheTimeUnderThePointerOnce) {
     EXPECT_EQ(row->Changes()[0].ms, expectedMs);
     EXPECT_EQ(wxString::FromUTF8(row->Changes()[0].text), shownTime);
     EXPECT_FALSE(row->IsHoverVisible());
-    EXPECT_FALSE(frame->toolBar->GetToolState(ToolAdd));
+    EXPECT_FALSE(frame->toolBar->GetToolState(ToolId(MainTool::Add)));
     for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), brivon::EditMode::Select);
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
-    EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolSave));
+    EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Save)));
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
 }
 
 TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
-    frame->ClickTool(ToolAdd);
+    frame->ClickTool(ToolId(MainTool::Add));
     SequencerOutput* row = Row(2);
     const wxPoint nearTop(row->GetSize().x / 2, 1);
     MoveTo(row, nearTop);
@@ -146,7 +146,7 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
     EXPECT_TRUE(row->Changes().empty());
     EXPECT_EQ(row->GetEditMode(), brivon::EditMode::Add);
     EXPECT_TRUE(row->IsHoverVisible());
-    EXPECT_TRUE(frame->toolBar->GetToolState(ToolAdd));
+    EXPECT_TRUE(frame->toolBar->GetToolState(ToolId(MainTool::Add)));
     EXPECT_FALSE(frame->IsModified());
 
     // Leaving the row removes the marker at once.
@@ -154,7 +154,7 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
     EXPECT_TRUE(PumpUntil([&] { return !row->IsHoverVisible(); }));
 
     // Releasing the tool ends add mode without adding anything.
-    frame->ClickTool(ToolAdd);
+    frame->ClickTool(ToolId(MainTool::Add));
     for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), brivon::EditMode::Select);
     EXPECT_FALSE(frame->IsModified());
 }

@@ -87,7 +87,7 @@ protected:
         const auto texts = Labels(ChildrenOf<wxStaticText>(dialog));
         shown->message = texts.empty() ? std::string() : texts.front();
         shown->buttons = Labels(ChildrenOf<wxButton>(dialog));
-        return brivon::QueryResult::Cancel;
+        return static_cast<int>(brivon::QueryResult::Cancel);
     }
 
 private:
@@ -107,7 +107,7 @@ TEST_F(GermanCatalog, MainWindowShowsItsTexts) {
     EXPECT_EQ(frame.GetTitle().utf8_string(), "Brivon - Sequenzer");
     EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0).utf8_string(), "&Datei");
     EXPECT_EQ(frame.GetMenuBar()->GetMenu(0)->FindItemByPosition(4)->GetItemLabel().utf8_string(), "Speichern &unter");
-    EXPECT_EQ(frame.GetToolBar()->GetToolShortHelp(ToolNew).utf8_string(), "Eine neue Sequenz anlegen");
+    EXPECT_EQ(frame.GetToolBar()->GetToolShortHelp(ToolId(MainTool::New)).utf8_string(), "Eine neue Sequenz anlegen");
     const auto labels = Labels(ChildrenOf<wxStaticText>(&frame));
     EXPECT_THAT(labels, Contains("Speicherbedarf"));
     // The time field's label, told apart from the programmer's Start button.

@@ -17,26 +17,28 @@ namespace brivon {
 namespace {
 
 using Changes = std::vector<std::uint32_t>;
+// Where nothing is asked.
+constexpr QueryResult kNoAnswer = QueryResult::Cancel;
 
 // Answers the document's questions from a script and records what it asked
 // and told; a question beyond the script fails the test.
 class ScriptedEditPrompts final : public EditPrompts {
 public:
-    explicit ScriptedEditPrompts(std::deque<int> script = {}) : answers(std::move(script)) {}
+    explicit ScriptedEditPrompts(std::deque<QueryResult> script = {}) : answers(std::move(script)) {}
 
-    int Ask(EditQuestion question) override {
+    QueryResult Ask(EditQuestion question) override {
         asked.push_back(question);
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question " << static_cast<int>(question);
             return QueryResult::Cancel;
         }
-        const int answer = answers.front();
+        const QueryResult answer = answers.front();
         answers.pop_front();
         return answer;
     }
     void Tell(EditProblem problem) override { told.push_back(problem); }
 
-    std::deque<int> answers;
+    std::deque<QueryResult> answers;
     std::vector<EditQuestion> asked;
     std::vector<EditProblem> told;
 };
@@ -205,14 +207,14 @@ TEST_F(SequenceDocumentTest, TypedCycleLengthsFollowTheAnswers) {
         const char* what;
         const char* typed;
         std::vector<EditQuestion> asked;
-        int answer;
+        QueryResult answer;
         FieldOutcome outcome;
         std::uint32_t cycle;
         Changes after;
     };
     using Q = EditQuestion;
     const Case cases[] = {
-        {"the same length written differently", "0:10", {}, 0, FieldOutcome::Unchanged, 10000, {2000, 6000, 8000}},
+        {"the same length written differently", "0:10", {}, kNoAnswer, FieldOutcome::Unchanged, 10000, {2000, 6000, 8000}},
         {"scale up", "20 s", {Q::LengthenCycle}, QueryResult::ScaleByPercent, FieldOutcome::Applied, 20000,
          {4000, 12000, 16000}},
         {"append", "20 s", {Q::LengthenCycle}, QueryResult::Append, FieldOutcome::Applied, 20000, {2000, 6000, 8000}},
@@ -234,7 +236,7 @@ TEST_F(SequenceDocumentTest, TypedCycleLengthsFollowTheAnswers) {
         SCOPED_TRACE(c.what);
         OpenWith(10000, {2000, 6000, 8000});
         document.Select(0, 1);
-        ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<int>{} : std::deque<int>{c.answer});
+        ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<QueryResult>{} : std::deque<QueryResult>{c.answer});
         EXPECT_FALSE(document.CycleAgrees(c.typed) && c.outcome != FieldOutcome::Unchanged);
         EXPECT_EQ(document.EditCycle(c.typed, prompts), c.outcome);
         EXPECT_EQ(prompts.asked, c.asked);
@@ -255,7 +257,7 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
         bool start;
         const char* typed;
         std::vector<EditQuestion> asked;
-        int answer;
+        QueryResult answer;
         FieldOutcome outcome;
         std::vector<EditProblem> told;
         Changes after;
@@ -265,8 +267,8 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
     using P = EditProblem;
     const Changes kept{2000, 4000, 6000, 8000};
     const Case cases[] = {
-        {"start unchanged", true, "00:00:04", {}, 0, FieldOutcome::Unchanged, {}, kept, 4000, 6000},
-        {"start within the previous interval", true, "3 s", {}, 0, FieldOutcome::Applied, {}, {2000, 3000, 6000, 8000},
+        {"start unchanged", true, "00:00:04", {}, kNoAnswer, FieldOutcome::Unchanged, {}, kept, 4000, 6000},
+        {"start within the previous interval", true, "3 s", {}, kNoAnswer, FieldOutcome::Applied, {}, {2000, 3000, 6000, 8000},
          3000, 6000},
         {"start over the previous one, overlap", true, "1 s", {Q::StartOverlap}, QueryResult::Overlap,
          FieldOutcome::Applied, {}, {1000, 6000, 8000}, 1000, 6000},
@@ -276,10 +278,10 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
          kept, 4000, 6000},
         {"start invalid, edit", true, "x", {Q::InvalidStart}, QueryResult::Edit, FieldOutcome::KeptFocused, {}, kept,
          4000, 6000},
-        {"start at the end", true, "6 s", {}, 0, FieldOutcome::RestoredFocused, {P::StartOutOfRange}, kept, 4000,
+        {"start at the end", true, "6 s", {}, kNoAnswer, FieldOutcome::RestoredFocused, {P::StartOutOfRange}, kept, 4000,
          6000},
-        {"start zero", true, "00:00:00", {}, 0, FieldOutcome::RestoredFocused, {P::StartOutOfRange}, kept, 4000, 6000},
-        {"end within the next interval", false, "7 s", {}, 0, FieldOutcome::Applied, {}, {2000, 4000, 7000, 8000},
+        {"start zero", true, "00:00:00", {}, kNoAnswer, FieldOutcome::RestoredFocused, {P::StartOutOfRange}, kept, 4000, 6000},
+        {"end within the next interval", false, "7 s", {}, kNoAnswer, FieldOutcome::Applied, {}, {2000, 4000, 7000, 8000},
          4000, 7000},
         {"end over the next one, overlap", false, "9 s", {Q::EndOverlap}, QueryResult::Overlap, FieldOutcome::Applied,
          {}, {2000, 4000, 9000}, 4000, 9000},
@@ -287,16 +289,16 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
          {}, kept, 4000, 6000},
         {"end invalid, edit", false, "9:99:99:99", {Q::InvalidEnd}, QueryResult::Edit, FieldOutcome::KeptFocused, {},
          kept, 4000, 6000},
-        {"end at the cycle end", false, "10 s", {}, 0, FieldOutcome::RestoredFocused, {P::EndOutOfRange}, kept, 4000,
+        {"end at the cycle end", false, "10 s", {}, kNoAnswer, FieldOutcome::RestoredFocused, {P::EndOutOfRange}, kept, 4000,
          6000},
-        {"end before the start", false, "3 s", {}, 0, FieldOutcome::RestoredFocused, {P::EndOutOfRange}, kept, 4000,
+        {"end before the start", false, "3 s", {}, kNoAnswer, FieldOutcome::RestoredFocused, {P::EndOutOfRange}, kept, 4000,
          6000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWith(10000, {2000, 4000, 6000, 8000});
         document.Select(0, 2);
-        ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<int>{} : std::deque<int>{c.answer});
+        ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<QueryResult>{} : std::deque<QueryResult>{c.answer});
         const FieldOutcome outcome = c.start ? document.EditStart(c.typed, prompts) : document.EditEnd(c.typed, prompts);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(prompts.asked, c.asked);

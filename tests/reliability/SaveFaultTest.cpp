@@ -66,9 +66,9 @@ protected:
         std::string error;
         ASSERT_TRUE(brivon::SaveSequenceFile(file, sample, error)) << error;
         original = ReadBytes(file);
-        wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(file));
+        wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
         ASSERT_TRUE(frame->IsSequenceOpen());
-        frame->ClickTool(ToolRepeat);
+        frame->ClickTool(ToolId(MainTool::Repeat));
         ASSERT_TRUE(frame->IsModified());
     }
 
@@ -97,7 +97,7 @@ TEST_F(SaveFaultTest, SaveAsIntoAPlaceThatCannotHoldAFile) {
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(target), ExpectSaveError());
         ExpectNothingSaved(file, before, target);
         // Save tries the chosen file again.
-        wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+        wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectSaveError());
         ExpectNothingSaved(file, before, target);
     }
 }
@@ -111,9 +111,9 @@ TEST_F(SaveFaultTest, SaveIntoAFolderThatIsGone) {
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(gone));
     ASSERT_FALSE(frame->IsModified());
     fs::remove_all(gone.parent_path());
-    frame->ClickTool(ToolRepeat);
+    frame->ClickTool(ToolId(MainTool::Repeat));
     const std::set<std::string> before = FolderEntries(folder);
-    wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectSaveError());
     ExpectNothingSaved(file, before, gone);
     EXPECT_FALSE(fs::exists(gone.parent_path()));
 }
@@ -130,7 +130,7 @@ TEST_F(SaveFaultTest, SaveOnAFullFileSystem) {
         for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
     const std::set<std::string> before = FolderEntries(file.parent_path());
-    wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectSaveError());
     ExpectNothingSaved(file, before, file);
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "small" / "copy.bvq"),
                   ExpectSaveError());
@@ -144,7 +144,7 @@ TEST_F(SaveFaultTest, SaveOnAReadOnlyFileSystem) {
     OpenModified(file);
     if (!tmpfs.RemountReadOnly()) GTEST_SKIP() << "cannot remount the tmpfs read-only: " << std::strerror(errno);
     const std::set<std::string> before = FolderEntries(file.parent_path());
-    wxTEST_DIALOG(frame->ClickTool(ToolSave), ExpectSaveError());
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectSaveError());
     ExpectNothingSaved(file, before, file);
 }
 

@@ -78,7 +78,7 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
     std::string error;
     ASSERT_TRUE(brivon::SaveSequenceFile(file, MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1}), error))
         << error;
-    wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(file));
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
     ASSERT_TRUE(frame->IsSequenceOpen());
     const std::uint32_t cycles[] = {30000, 60000, 90000, 600000, 3600000};
     // Edits of each kind that changed the sequence: every kind must reach it.
@@ -96,18 +96,18 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
         const int kind = Random(5);
         switch (kind) {
         case 0:  // add a change
-            frame->ClickTool(ToolAdd);
+            frame->ClickTool(ToolId(MainTool::Add));
             row->ProcessWindowEvent(press);
             break;
         case 1:  // select an interval and delete its start
             row->ProcessWindowEvent(press);
-            if (frame->toolBar->GetToolEnabled(ToolDelete)) frame->ClickTool(ToolDelete);
+            if (frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete))) frame->ClickTool(ToolId(MainTool::Delete));
             break;
         case 2:
             SendClick(frame->outputButtons[output]);
             break;
         case 3:
-            frame->ClickTool(ToolRepeat);
+            frame->ClickTool(ToolId(MainTool::Repeat));
             break;
         default:
             frame->Document().SetCycle(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
@@ -118,12 +118,12 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
 
         if (edit % 20 == 0) {
             const brivon::Sequence shown = frame->CurrentSequence();
-            frame->ClickTool(ToolSave);
+            frame->ClickTool(ToolId(MainTool::Save));
             ASSERT_FALSE(frame->IsModified());
             const brivon::ReadResult saved = brivon::ReadSequenceFile(file);
             ASSERT_TRUE(saved.ok) << saved.error;
             EXPECT_EQ(saved.sequence, shown);
-            wxTEST_DIALOG(frame->ClickTool(ToolOpen), ExpectFileDialog::Open(file));
+            wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
             EXPECT_EQ(frame->CurrentSequence(), shown);
         }
     }

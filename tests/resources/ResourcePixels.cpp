@@ -31,16 +31,16 @@ std::vector<std::uint32_t> Pixels(const wxBitmap& bitmap) {
 const std::vector<ToolCase>& ToolCases() {
     using brivon::resources::ToolImage;
     static const std::vector<ToolCase> cases{
-        {ToolImage::New, ToolNew, "New", new_tool_xpm, new_tool_32_xpm, {0x000000, 0xFFFFFF},
+        {ToolImage::New, ToolId(MainTool::New), "New", new_tool_xpm, new_tool_32_xpm, {0x000000, 0xFFFFFF},
          1369077845340898612ull},
-        {ToolImage::Open, ToolOpen, "Open", open_tool_xpm, open_tool_32_xpm, {0x000000, 0xFFFFFF, 0x0FB0EC},
+        {ToolImage::Open, ToolId(MainTool::Open), "Open", open_tool_xpm, open_tool_32_xpm, {0x000000, 0xFFFFFF, 0x0FB0EC},
          13234039689339720629ull},
-        {ToolImage::Save, ToolSave, "Save", save_tool_xpm, save_tool_32_xpm, {0x000000, 0x31ACD9, 0xFFFFFF, 0xCBCBCB},
+        {ToolImage::Save, ToolId(MainTool::Save), "Save", save_tool_xpm, save_tool_32_xpm, {0x000000, 0x31ACD9, 0xFFFFFF, 0xCBCBCB},
          5521239490397541401ull},
-        {ToolImage::Add, ToolAdd, "Add", add_tool_xpm, add_tool_32_xpm, {0x18ABFF, 0x6AC9FF}, 4851301803687848213ull},
-        {ToolImage::Delete, ToolDelete, "Delete", delete_tool_xpm, delete_tool_32_xpm, {0xCD0606, 0xF35A5A},
+        {ToolImage::Add, ToolId(MainTool::Add), "Add", add_tool_xpm, add_tool_32_xpm, {0x18ABFF, 0x6AC9FF}, 4851301803687848213ull},
+        {ToolImage::Delete, ToolId(MainTool::Delete), "Delete", delete_tool_xpm, delete_tool_32_xpm, {0xCD0606, 0xF35A5A},
          8988565829919549567ull},
-        {ToolImage::Repeat, ToolRepeat, "Repeat", repeat_tool_xpm, repeat_tool_32_xpm, {0x000000, 0x18ABFF},
+        {ToolImage::Repeat, ToolId(MainTool::Repeat), "Repeat", repeat_tool_xpm, repeat_tool_32_xpm, {0x000000, 0x18ABFF},
          6978269055425322273ull},
     };
     return cases;

@@ -27,9 +27,9 @@
 template <>
 class wxExpectModal<SequencerQueryDialog> : public wxExpectModalBase<SequencerQueryDialog> {
 public:
-    explicit wxExpectModal(int answerCode) : answer(answerCode) {}
-    wxExpectModal(int answerCode, const brivon::EditQuery& expectedQuery)
-        : answer(answerCode), expected(expectedQuery) {}
+    explicit wxExpectModal(brivon::QueryResult answerGiven) : answer(answerGiven) {}
+    wxExpectModal(brivon::QueryResult answerGiven, const brivon::EditQuery& expectedQuery)
+        : answer(answerGiven), expected(expectedQuery) {}
 
 protected:
     int OnInvoked(SequencerQueryDialog* dialog) const override {
@@ -38,15 +38,17 @@ protected:
         for (const wxButton* button : ChildrenOf<wxButton>(dialog))
             shown.push_back(button->GetId());
         if (expected) {
-            EXPECT_EQ(shown, SequencerQueryDialog::ButtonIds(expected->mode)) << "query mode " << expected->mode;
+            EXPECT_EQ(shown, SequencerQueryDialog::ButtonIds(expected->mode))
+                << "query mode " << static_cast<int>(expected->mode);
             const auto labels = ChildrenOf<wxStaticText>(dialog);
             EXPECT_TRUE(labels.size() == 1 && labels.front()->GetLabel() == expected->message)
                 << "expected the message \"" << expected->message << "\"";
         }
-        const bool offered = answer == brivon::QueryResult::Cancel ||
-                             std::find(shown.begin(), shown.end(), answer) != shown.end();
-        EXPECT_TRUE(offered) << "the query offers no answer " << answer;
-        return answer;
+        const int id = static_cast<int>(answer);
+        const bool offered =
+            answer == brivon::QueryResult::Cancel || std::find(shown.begin(), shown.end(), id) != shown.end();
+        EXPECT_TRUE(offered) << "the query offers no answer " << id;
+        return id;
     }
 
     wxString GetDefaultDescription() const override {
@@ -55,7 +57,7 @@ protected:
     }
 
 private:
-    int answer;
+    brivon::QueryResult answer;
     std::optional<brivon::EditQuery> expected;
 };
 
