@@ -27,10 +27,8 @@ constexpr std::uint32_t kStepMs = 1000;
 // passing check costs no allocation; details are added only on failure.
 class Report {
 public:
-    void Expect(bool holds, std::string_view what)
-    {
-        if (!holds)
-            problems.emplace_back(what);
+    void Expect(bool holds, std::string_view what) {
+        if (!holds) problems.emplace_back(what);
     }
     void Fail(std::string what) { problems.push_back(std::move(what)); }
     Problems Take() { return std::move(problems); }
@@ -39,31 +37,26 @@ private:
     Problems problems;
 };
 
-void ExpectTimeStep(Report& report)
-{
+void ExpectTimeStep(Report& report) {
     report.Expect(TimeStep() == kStepMs, "the checks need the time step of 1000 ms");
 }
 
-std::string_view AsText(std::span<const std::uint8_t> bytes)
-{
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // ------------------------------------------------------------ sequence file
 
-ReadResult ReadText(std::string_view text)
-{
+ReadResult ReadText(std::string_view text) {
     std::istringstream in{std::string(text)};
     return ReadSequence(in);
 }
 
-bool IsWholeSecondsWithText(const TimeValue& time)
-{
+bool IsWholeSecondsWithText(const TimeValue& time) {
     return time.ms % kStepMs == 0 && time.text == FormatMilliseconds(time.ms);
 }
 
-void CheckConsistent(const Sequence& sequence, Report& report)
-{
+void CheckConsistent(const Sequence& sequence, Report& report) {
     const auto device = FindDevice(sequence.deviceIndex);
     if (!device) {
         report.Fail("device index " + std::to_string(sequence.deviceIndex) + " is not in the table");
@@ -79,14 +72,12 @@ void CheckConsistent(const Sequence& sequence, Report& report)
         for (std::size_t k = 0; k < changes.size(); ++k) {
             report.Expect(IsWholeSecondsWithText(changes[k]), "a change time is not whole seconds with its text");
             report.Expect(changes[k].ms <= sequence.cycle.ms, "a change time lies beyond the cycle");
-            if (k > 0)
-                report.Expect(changes[k - 1].ms < changes[k].ms, "change times are not strictly ascending");
+            if (k > 0) report.Expect(changes[k - 1].ms < changes[k].ms, "change times are not strictly ascending");
         }
     }
 }
 
-void CheckWrittenBack(const Sequence& sequence, Report& report)
-{
+void CheckWrittenBack(const Sequence& sequence, Report& report) {
     const std::string written = WriteSequenceText(sequence);
     const ReadResult again = ReadText(written);
     if (!again.ok) {
@@ -97,20 +88,17 @@ void CheckWrittenBack(const Sequence& sequence, Report& report)
     report.Expect(WriteSequenceText(again.sequence) == written, "the sequence read back is written differently");
 }
 
-std::uint8_t StatesAt(const Sequence& sequence, std::uint32_t ms)
-{
+std::uint8_t StatesAt(const Sequence& sequence, std::uint32_t ms) {
     std::uint8_t states = 0;
     for (std::size_t i = 0; i < sequence.outputs.size(); ++i)
-        if (sequence.outputs[i].StateAt(ms))
-            states = static_cast<std::uint8_t>(states | 1u << i);
+        if (sequence.outputs[i].StateAt(ms)) states = static_cast<std::uint8_t>(states | 1u << i);
     return states;
 }
 
 // The program of an accepted file, read back by the decoder, must run the
 // sequence: one step per distinct change time up to it, the state of every
 // output during each step that lasts, and the whole cycle in total.
-void CheckCompiled(const Sequence& sequence, Report& report)
-{
+void CheckCompiled(const Sequence& sequence, Report& report) {
     const DecodeResult decoded = DecodeProgram(CompileProgram(sequence));
     if (!decoded.ok) {
         report.Fail("the compiled program does not decode: " + decoded.error);
@@ -119,12 +107,12 @@ void CheckCompiled(const Sequence& sequence, Report& report)
     report.Expect(decoded.program.repeats == sequence.repeat, "the program's repeat setting differs from the file's");
     std::set<std::uint32_t> changeTimes;
     for (const ChangeList& output : sequence.outputs)
-        for (const TimeValue& change : output.Changes())
-            changeTimes.insert(change.ms);
+        for (const TimeValue& change : output.Changes()) changeTimes.insert(change.ms);
     const std::vector<ProgramStep>& steps = decoded.program.steps;
     if (changeTimes.empty()) {
-        report.Expect(steps.size() == 1 && steps[0].durationSeconds == 0 && steps[0].outputStates == StatesAt(sequence, 0),
-                      "a sequence without changes is not one step of no duration with the initial states");
+        report.Expect(
+            steps.size() == 1 && steps[0].durationSeconds == 0 && steps[0].outputStates == StatesAt(sequence, 0),
+            "a sequence without changes is not one step of no duration with the initial states");
         return;
     }
     const std::size_t expectedSteps = changeTimes.size() + (sequence.repeat ? 1 : 2);
@@ -152,42 +140,35 @@ constexpr std::string_view kUntouchedText = "untouched";
 
 // The milliseconds that a normalised text shows: an optional day count with
 // "d ", then two-digit hours below 24, minutes and seconds below 60.
-std::optional<std::uint64_t> ShownMilliseconds(std::string_view text)
-{
+std::optional<std::uint64_t> ShownMilliseconds(std::string_view text) {
     std::uint64_t days = 0;
     if (const std::size_t d = text.find("d "); d != std::string_view::npos) {
         if (d == 0 || text[0] == '0')  // written only from one day on, without leading zeros
             return std::nullopt;
         for (const char c : text.substr(0, d)) {
-            if (c < '0' || c > '9' || days > 100000)
-                return std::nullopt;
+            if (c < '0' || c > '9' || days > 100000) return std::nullopt;
             days = days * 10 + static_cast<std::uint64_t>(c - '0');
         }
         text.remove_prefix(d + 2);
     }
-    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
-        return std::nullopt;
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
     std::array<std::uint64_t, 3> fields{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const char tens = text[3 * i];
         const char ones = text[3 * i + 1];
-        if (tens < '0' || tens > '9' || ones < '0' || ones > '9')
-            return std::nullopt;
+        if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return std::nullopt;
         fields[i] = static_cast<std::uint64_t>((tens - '0') * 10 + (ones - '0'));
     }
-    if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59)
-        return std::nullopt;
+    if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return std::nullopt;
     return ((days * 24 + fields[0]) * 60 + fields[1]) * 60000 + fields[2] * 1000;
 }
 
-void CheckNormalisedText(const TimeValue& value, Report& report)
-{
+void CheckNormalisedText(const TimeValue& value, Report& report) {
     if (ShownMilliseconds(value.text) != value.ms)
         report.Fail("the text \"" + value.text + "\" does not show " + std::to_string(value.ms) + " ms");
 }
 
-void CheckParsedTime(std::string_view input, const TimeValue& value, Report& report)
-{
+void CheckParsedTime(std::string_view input, const TimeValue& value, Report& report) {
     report.Expect(value.ms % kStepMs == 0, "a parsed time is not whole seconds");
     report.Expect(value.text == FormatMilliseconds(value.ms), "a parsed time's text is not its normalised form");
     CheckNormalisedText(value, report);
@@ -205,28 +186,23 @@ struct RawStep {
     std::uint8_t outputStates;
 };
 
-std::uint8_t Sum(std::span<const std::uint8_t> bytes)
-{
+std::uint8_t Sum(std::span<const std::uint8_t> bytes) {
     unsigned sum = 0;
-    for (const std::uint8_t byte : bytes)
-        sum += byte;
+    for (const std::uint8_t byte : bytes) sum += byte;
     return static_cast<std::uint8_t>(sum & 0xFFu);
 }
 
 // The steps as the layout places them, when the size allows whole steps.
-std::optional<std::vector<RawStep>> RawSteps(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() < 10 || (bytes.size() - 6) % 4 != 0)
-        return std::nullopt;
+std::optional<std::vector<RawStep>> RawSteps(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 10 || (bytes.size() - 6) % 4 != 0) return std::nullopt;
     std::vector<RawStep> steps;
     for (std::size_t at = 4; at + 2 < bytes.size(); at += 4)
-        steps.push_back({std::uint32_t{bytes[at]} << 16 | std::uint32_t{bytes[at + 1]} << 8 | bytes[at + 2],
-                         bytes[at + 3]});
+        steps.push_back(
+            {std::uint32_t{bytes[at]} << 16 | std::uint32_t{bytes[at + 1]} << 8 | bytes[at + 2], bytes[at + 3]});
     return steps;
 }
 
-TimeValue ExactTime(std::uint32_t ms)
-{
+TimeValue ExactTime(std::uint32_t ms) {
     TimeValue time;
     time.ms = ms;
     FormatTime(time);
@@ -238,18 +214,15 @@ TimeValue ExactTime(std::uint32_t ms)
 // step (and the end step of a cycle that runs once) ends at a change that
 // toggles at least one output. Changes in one second get successive
 // milliseconds, as the editor never makes them but a file may hold them.
-std::optional<Program> CompileFromSteps(const std::vector<RawStep>& steps, bool repeat)
-{
+std::optional<Program> CompileFromSteps(const std::vector<RawStep>& steps, bool repeat) {
     std::array<ChangeList, 8> lists;
     for (std::size_t bit = 0; bit < lists.size(); ++bit)
         lists[bit].SetInitialState((static_cast<unsigned>(steps[0].outputStates) >> bit & 1u) != 0);
     std::array<const ChangeList*, 8> outputs{};
-    for (std::size_t bit = 0; bit < lists.size(); ++bit)
-        outputs[bit] = &lists[bit];
+    for (std::size_t bit = 0; bit < lists.size(); ++bit) outputs[bit] = &lists[bit];
 
     if (steps.size() == 1) {
-        if (steps[0].durationSeconds != 0)
-            return std::nullopt;
+        if (steps[0].durationSeconds != 0) return std::nullopt;
         return CompileProgram(outputs, kStepMs, repeat);
     }
     std::size_t bodySize = steps.size();
@@ -260,14 +233,11 @@ std::optional<Program> CompileFromSteps(const std::vector<RawStep>& steps, bool 
         --bodySize;
     }
     std::uint64_t cycleSeconds = 0;
-    for (std::size_t i = 0; i < bodySize; ++i)
-        cycleSeconds += steps[i].durationSeconds;
+    for (std::size_t i = 0; i < bodySize; ++i) cycleSeconds += steps[i].durationSeconds;
     constexpr std::uint64_t kLargestMs = std::numeric_limits<std::uint32_t>::max();
-    if (cycleSeconds * 1000 > kLargestMs)
-        return std::nullopt;
+    if (cycleSeconds * 1000 > kLargestMs) return std::nullopt;
     const auto cycleMs = static_cast<std::uint32_t>(std::min(cycleSeconds * 1000 + 999, kLargestMs));
-    for (ChangeList& list : lists)
-        list.SetCycleTime(ExactTime(cycleMs), false);
+    for (ChangeList& list : lists) list.SetCycleTime(ExactTime(cycleMs), false);
 
     std::uint64_t startSeconds = 0;
     std::uint32_t offsetMs = 0;
@@ -276,17 +246,14 @@ std::optional<Program> CompileFromSteps(const std::vector<RawStep>& steps, bool 
         const auto mask = static_cast<std::uint8_t>(steps[i].outputStates ^ steps[i - 1].outputStates);
         offsetMs = i > 1 && steps[i - 1].durationSeconds == 0 ? offsetMs + 1 : 0;
         const std::uint64_t ms = startSeconds * 1000 + offsetMs;
-        if (mask == 0 || offsetMs >= 1000 || ms > cycleMs)
-            return std::nullopt;
+        if (mask == 0 || offsetMs >= 1000 || ms > cycleMs) return std::nullopt;
         for (std::size_t bit = 0; bit < lists.size(); ++bit)
-            if ((mask >> bit & 1u) != 0)
-                lists[bit].AddChange(ExactTime(static_cast<std::uint32_t>(ms)));
+            if ((mask >> bit & 1u) != 0) lists[bit].AddChange(ExactTime(static_cast<std::uint32_t>(ms)));
     }
     return CompileProgram(outputs, cycleMs, repeat);
 }
 
-void CheckLayout(std::span<const std::uint8_t> bytes, const DecodedProgram& program, Report& report)
-{
+void CheckLayout(std::span<const std::uint8_t> bytes, const DecodedProgram& program, Report& report) {
     const std::optional<std::vector<RawStep>> raw = RawSteps(bytes);
     if (!raw) {
         report.Fail("a program of " + std::to_string(bytes.size()) + " bytes without whole steps was accepted");
@@ -306,9 +273,9 @@ void CheckLayout(std::span<const std::uint8_t> bytes, const DecodedProgram& prog
     std::uint64_t startSeconds = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         report.Expect(steps[i].startSeconds == startSeconds, "a step does not start where the one before it ends");
-        report.Expect(steps[i].durationSeconds == (*raw)[i].durationSeconds &&
-                          steps[i].outputStates == (*raw)[i].outputStates,
-                      "a decoded step differs from its bytes");
+        report.Expect(
+            steps[i].durationSeconds == (*raw)[i].durationSeconds && steps[i].outputStates == (*raw)[i].outputStates,
+            "a decoded step differs from its bytes");
         startSeconds += steps[i].durationSeconds;
     }
     const std::uint8_t countByte = bytes[2];
@@ -321,8 +288,7 @@ void CheckLayout(std::span<const std::uint8_t> bytes, const DecodedProgram& prog
 
 }  // namespace
 
-Problems CheckSequenceFile(std::span<const std::uint8_t> bytes)
-{
+Problems CheckSequenceFile(std::span<const std::uint8_t> bytes) {
     Report report;
     ExpectTimeStep(report);
     const ReadResult read = ReadText(AsText(bytes));
@@ -337,8 +303,7 @@ Problems CheckSequenceFile(std::span<const std::uint8_t> bytes)
     return report.Take();
 }
 
-Problems CheckTimeText(std::span<const std::uint8_t> bytes)
-{
+Problems CheckTimeText(std::span<const std::uint8_t> bytes) {
     Report report;
     ExpectTimeStep(report);
     const std::string_view input = AsText(bytes);
@@ -363,8 +328,7 @@ Problems CheckTimeText(std::span<const std::uint8_t> bytes)
     return report.Take();
 }
 
-Problems CheckProgram(std::span<const std::uint8_t> bytes)
-{
+Problems CheckProgram(std::span<const std::uint8_t> bytes) {
     Report report;
     ExpectTimeStep(report);
     const DecodeResult decoded = DecodeProgram(bytes);
@@ -379,8 +343,7 @@ Problems CheckProgram(std::span<const std::uint8_t> bytes)
     if (const auto raw = RawSteps(bytes)) {
         for (const bool repeat : {true, false}) {
             const std::optional<Program> compiled = CompileFromSteps(*raw, repeat);
-            if (!compiled || !std::equal(compiled->begin(), compiled->end(), bytes.begin(), bytes.end()))
-                continue;
+            if (!compiled || !std::equal(compiled->begin(), compiled->end(), bytes.begin(), bytes.end())) continue;
             if (!decoded.ok)
                 report.Fail("a compiled program was refused: " + decoded.error);
             else if (decoded.program.repeats != repeat)

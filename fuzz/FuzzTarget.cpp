@@ -15,8 +15,7 @@ namespace {
 // turn a fast input into a slow one.
 constexpr double kSlowInputMs = 100.0;
 
-double CpuMilliseconds()
-{
+double CpuMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
@@ -26,8 +25,7 @@ double CpuMilliseconds()
 
 void PrepareFuzzing() { SetTimeStep(1000); }
 
-int RunFuzzInput(Check check, const std::uint8_t* data, std::size_t size)
-{
+int RunFuzzInput(Check check, const std::uint8_t* data, std::size_t size) {
     const double started = CpuMilliseconds();
     const Problems problems = check({data, size});
     const double spent = CpuMilliseconds() - started;
@@ -35,8 +33,7 @@ int RunFuzzInput(Check check, const std::uint8_t* data, std::size_t size)
         std::fprintf(stderr, "==fuzz== broken invariant: %s\n", problem.c_str());
     if (spent > kSlowInputMs)
         std::fprintf(stderr, "==fuzz== slow input: %.1f ms of CPU time for %zu bytes\n", spent, size);
-    if (!problems.empty() || spent > kSlowInputMs)
-        std::abort();
+    if (!problems.empty() || spent > kSlowInputMs) std::abort();
     return 0;
 }
 

@@ -21,8 +21,7 @@ struct Target {
     friend void PrintTo(const Target& target, std::ostream* out) { *out << target.folder; }
 };
 
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -32,18 +31,15 @@ protected:
     void SetUp() override { SetTimeStep(1000); }
 };
 
-TEST_P(FuzzRegression, EveryKeptInputPassesTheChecks)
-{
+TEST_P(FuzzRegression, EveryKeptInputPassesTheChecks) {
     int replayed = 0;
     for (const char* kept : {"seeds", "regressions"}) {
         const std::filesystem::path folder = std::filesystem::path(BRIVON_FUZZ_INPUTS) / kept / GetParam().folder;
-        if (!std::filesystem::is_directory(folder))
-            continue;
+        if (!std::filesystem::is_directory(folder)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             SCOPED_TRACE(entry.path().string());
             std::string found;
-            for (const std::string& problem : GetParam().check(ReadBytes(entry.path())))
-                found += problem + "\n";
+            for (const std::string& problem : GetParam().check(ReadBytes(entry.path()))) found += problem + "\n";
             EXPECT_EQ(found, "");
             ++replayed;
         }

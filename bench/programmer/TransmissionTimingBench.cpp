@@ -159,8 +159,8 @@ void Report(const char* name, const Transmission& run, const brivon::Program& pr
     const auto decoded = brivon::DecodeFlips(ChangeInstants(run.changes));
 
     std::printf("intervals                      %zu\n", errors.size());
-    std::printf("interval error  median/p99/max %.2f / %.2f / %.2f ms\n", Percentile(errors, 50), Percentile(errors, 99),
-                Percentile(errors, 100));
+    std::printf("interval error  median/p99/max %.2f / %.2f / %.2f ms\n", Percentile(errors, 50),
+                Percentile(errors, 99), Percentile(errors, 100));
     std::printf("  beyond sensor resolution     %.2f / %.2f / %.2f ms\n", Percentile(beyondResolution, 50),
                 Percentile(beyondResolution, 99), Percentile(beyondResolution, 100));
     std::printf("sensor: readings/s, +- median/max  %.0f, %.3f / %.3f ms\n", run.readingsPerSecond,

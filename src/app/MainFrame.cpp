@@ -69,9 +69,7 @@ MainFrame::MainFrame(const wxString& title, const wxSize& size)
     RefreshFromDocument();
 }
 
-MainFrame::~MainFrame() {
-    DisconnectEvents();
-}
+MainFrame::~MainFrame() { DisconnectEvents(); }
 
 namespace {
 // GLib's signal calls, looked up at run time: the GTK headers are not
@@ -118,8 +116,8 @@ void DropConfigureNoticesUntilMapped(void* gtkWindow) {
 void MainFrame::BuildToolBar() {
     using brivon::resources::ToolBitmap;
     using brivon::resources::ToolImage;
-    toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER, "toolbar");
+    toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER,
+                            "toolbar");
     toolBar->SetToolBitmapSize(wxSize(16, 16));
     toolBar->AddTool(ToolId(MainTool::New), _("New tool"), ToolBitmap(ToolImage::New), wxNullBitmap, wxITEM_NORMAL,
                      _("Create a new sequence"), "");
@@ -130,10 +128,10 @@ void MainFrame::BuildToolBar() {
     toolBar->AddSeparator();
     toolBar->AddTool(ToolId(MainTool::Add), _("Add tool"), ToolBitmap(ToolImage::Add), wxNullBitmap, wxITEM_CHECK,
                      _("Add an output change"), "");
-    toolBar->AddTool(ToolId(MainTool::Delete), _("Delete tool"), ToolBitmap(ToolImage::Delete), wxNullBitmap, wxITEM_NORMAL,
-                     _("Delete selected interval"), "");
-    toolBar->AddTool(ToolId(MainTool::Repeat), _("Repeat Sequence"), ToolBitmap(ToolImage::Repeat), wxNullBitmap, wxITEM_CHECK,
-                     _("Automatically repeat sequence"), "");
+    toolBar->AddTool(ToolId(MainTool::Delete), _("Delete tool"), ToolBitmap(ToolImage::Delete), wxNullBitmap,
+                     wxITEM_NORMAL, _("Delete selected interval"), "");
+    toolBar->AddTool(ToolId(MainTool::Repeat), _("Repeat Sequence"), ToolBitmap(ToolImage::Repeat), wxNullBitmap,
+                     wxITEM_CHECK, _("Automatically repeat sequence"), "");
     toolBar->Realize();
     toolBar->EnableTool(ToolId(MainTool::Delete), false);
     SetToolBar(toolBar);
@@ -178,8 +176,8 @@ void MainFrame::BuildFieldGrid() {
     fieldGrid->Add(endPercentText, 0, wxALL, 5);
 
     bottomSizer->Add(fieldGrid, 0, 0, 0);
-    fieldSettler = std::make_unique<TimeFieldSettler>(*this, std::array<TimeField*, TimeFieldSettler::kFieldCount>{
-                                                                 cycleText, startText, endText});
+    fieldSettler = std::make_unique<TimeFieldSettler>(
+        *this, std::array<TimeField*, TimeFieldSettler::kFieldCount>{cycleText, startText, endText});
 }
 
 void MainFrame::BuildMemoryColumn() {

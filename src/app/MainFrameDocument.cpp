@@ -29,9 +29,9 @@ constexpr const char* kReplaceTitle = wxTRANSLATE("Brivon - Replace file?");
 // TRANSLATORS: %s is the name of the file.
 constexpr const char* kReplaceMessage = wxTRANSLATE("A file named \"%s\" already exists. Do you want to replace it?");
 constexpr const char* kSaveErrorTitle = wxTRANSLATE("Brivon - Save error!");
-constexpr const char* kSaveErrorMessage =
-    wxTRANSLATE("An error occured while saving the sequence. Please ensure that a valid save path was selected and "
-                "that the location has write permission and is not full.");
+constexpr const char* kSaveErrorMessage = wxTRANSLATE(
+    "An error occured while saving the sequence. Please ensure that a valid save path was selected and "
+    "that the location has write permission and is not full.");
 constexpr const char* kOpenErrorTitle = wxTRANSLATE("Brivon - Open file error");
 constexpr const char* kOpenErrorMessage =
     wxTRANSLATE("Unable to open file. Please ensure that the file selected was a valid Brivon Sequencer file.");
@@ -98,7 +98,8 @@ std::optional<std::string> WindowPrompts::ChooseFileToSave() {
 bool WindowPrompts::ConfirmReplace(const std::string& path) {
     const wxString name = wxFileName(wxString::FromUTF8(path)).GetFullName();
     const wxString message = wxString::Format(wxGetTranslation(kReplaceMessage), name);
-    wxMessageDialog question(&parent, message, wxGetTranslation(kReplaceTitle), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    wxMessageDialog question(&parent, message, wxGetTranslation(kReplaceTitle),
+                             wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     return question.ShowModal() == wxID_YES;
 }
 
@@ -166,4 +167,3 @@ void MainFrame::OnAbout(wxCommandEvent&) {
     AboutDlg about(this, wxGetTranslation(kAboutTitle), text);
     about.ShowModal();
 }
-

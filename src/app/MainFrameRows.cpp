@@ -120,7 +120,8 @@ void MainFrame::ShowMemoryUsage() {
 
 void MainFrame::SetOutputColumns(wxFlexGridSizer& grid, int count) {
     for (int column = 0; column < grid.GetCols(); ++column)
-        if (grid.IsColGrowable(static_cast<std::size_t>(column))) grid.RemoveGrowableCol(static_cast<std::size_t>(column));
+        if (grid.IsColGrowable(static_cast<std::size_t>(column)))
+            grid.RemoveGrowableCol(static_cast<std::size_t>(column));
     grid.SetCols(count);
     for (int column = 0; column < count; ++column) grid.AddGrowableCol(static_cast<std::size_t>(column));
 }

@@ -35,8 +35,8 @@ private:
 // A fresh view of the store for each read and write, so that what another
 // run wrote in between is not overwritten by stale values.
 std::unique_ptr<wxConfig> OpenSettings() {
-    auto config = std::make_unique<wxConfig>(kSettingsName, wxEmptyString, wxEmptyString, wxEmptyString,
-                                             kSettingsStyle);
+    auto config =
+        std::make_unique<wxConfig>(kSettingsName, wxEmptyString, wxEmptyString, wxEmptyString, kSettingsStyle);
     config->SetPath(kSettingsGroup);
     return config;
 }

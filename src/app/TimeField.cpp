@@ -33,18 +33,13 @@ void TimeField::SettleTyped() {
     switch (settle(Typed())) {
         case brivon::FieldOutcome::Unchanged:
         case brivon::FieldOutcome::Applied:
-        case brivon::FieldOutcome::Kept:
-            return;
-        case brivon::FieldOutcome::Restored:
-            Write(shown);
-            return;
+        case brivon::FieldOutcome::Kept: return;
+        case brivon::FieldOutcome::Restored: Write(shown); return;
         case brivon::FieldOutcome::RestoredFocused:
             Write(shown);
             SetFocus();
             return;
-        case brivon::FieldOutcome::KeptFocused:
-            SetFocus();
-            return;
+        case brivon::FieldOutcome::KeptFocused: SetFocus(); return;
     }
 }
 
@@ -98,7 +93,8 @@ bool TimeFieldSettler::SettleAll() {
         pending[field] = false;
         if (!fields[field]->AgreesWithDocument()) Check(field);
     }
-    return std::all_of(fields.begin(), fields.end(), [](const TimeField* field) { return field->AgreesWithDocument(); });
+    return std::all_of(fields.begin(), fields.end(),
+                       [](const TimeField* field) { return field->AgreesWithDocument(); });
 }
 
 bool TimeFieldSettler::AnyPending() const {

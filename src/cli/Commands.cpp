@@ -41,8 +41,7 @@ struct Streams {
 };
 
 // Loads a file or reports why it cannot be used.
-std::optional<Sequence> LoadFile(const std::string& path, const Streams& io)
-{
+std::optional<Sequence> LoadFile(const std::string& path, const Streams& io) {
     ReadResult result = ReadSequenceFile(path);
     if (!result.ok) {
         io.err << kProgramName << ": " << path << ": " << result.error << '\n';
@@ -52,22 +51,17 @@ std::optional<Sequence> LoadFile(const std::string& path, const Streams& io)
 }
 
 // Program memory of the device in bytes; 0 outside the table.
-std::size_t DeviceMemory(int deviceIndex)
-{
+std::size_t DeviceMemory(int deviceIndex) {
     const std::optional<DeviceInfo> device = FindDevice(deviceIndex);
     return device ? static_cast<std::size_t>(device->programMemory) : 0;
 }
 
 char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
 
-std::optional<unsigned> HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
+std::optional<unsigned> HexValue(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
     return std::nullopt;
 }
 
@@ -75,17 +69,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Bytes as two hex digits each; a word may hold several bytes ("560F") but
 // never half of one, so a lost digit is noticed rather than shifting the rest.
-std::optional<Program> ParseHexBytes(const std::vector<std::string>& words, std::string& error)
-{
+std::optional<Program> ParseHexBytes(const std::vector<std::string>& words, std::string& error) {
     Program bytes;
     for (const std::string& argument : words) {
         std::string_view rest = argument;
         while (!rest.empty()) {
-            while (!rest.empty() && IsBlank(rest.front()))
-                rest.remove_prefix(1);
+            while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
             std::size_t length = 0;
-            while (length < rest.size() && !IsBlank(rest[length]))
-                ++length;
+            while (length < rest.size() && !IsBlank(rest[length])) ++length;
             const std::string_view word = rest.substr(0, length);
             rest.remove_prefix(length);
             if (word.size() % 2 != 0) {
@@ -112,16 +103,14 @@ std::optional<Program> ParseHexBytes(const std::vector<std::string>& words, std:
 
 // Whole seconds of the device as the editor shows times, with the count of
 // seconds; a time too long for the editor shows the count alone.
-std::string SecondsText(std::uint32_t seconds)
-{
+std::string SecondsText(std::uint32_t seconds) {
     std::string text = std::to_string(seconds) + " s";
     if (seconds <= std::numeric_limits<std::uint32_t>::max() / 1000)
         text += " (" + FormatMilliseconds(seconds * 1000) + ")";
     return text;
 }
 
-std::string OutputsOnText(std::uint8_t states)
-{
+std::string OutputsOnText(std::uint8_t states) {
     std::string text;
     for (unsigned bit = 0; bit < 8; ++bit) {
         if ((states & (1u << bit)) == 0) continue;
@@ -131,8 +120,7 @@ std::string OutputsOnText(std::uint8_t states)
     return text.empty() ? "none" : text;
 }
 
-int TimeCommand(const std::vector<std::string>& args, const Streams& io)
-{
+int TimeCommand(const std::vector<std::string>& args, const Streams& io) {
     TimeValue value;
     if (!ParseTime(args[0], value)) {
         io.err << kProgramName << ": invalid time: '" << args[0] << "'\n";
@@ -142,11 +130,9 @@ int TimeCommand(const std::vector<std::string>& args, const Streams& io)
     return kExitOk;
 }
 
-int CompileCommand(const std::vector<std::string>& args, const Streams& io)
-{
+int CompileCommand(const std::vector<std::string>& args, const Streams& io) {
     const auto sequence = LoadFile(args[0], io);
-    if (!sequence)
-        return kExitFailure;
+    if (!sequence) return kExitFailure;
     const Program program = CompileProgram(*sequence);
     for (std::size_t i = 0; i < program.size(); ++i)
         io.out << (i ? " " : "") << HexDigit(static_cast<unsigned>(program[i]) >> 4) << HexDigit(program[i]);
@@ -154,11 +140,9 @@ int CompileCommand(const std::vector<std::string>& args, const Streams& io)
     return kExitOk;
 }
 
-int CheckCommand(const std::vector<std::string>& args, const Streams& io)
-{
+int CheckCommand(const std::vector<std::string>& args, const Streams& io) {
     const auto sequence = LoadFile(args[0], io);
-    if (!sequence)
-        return kExitFailure;
+    if (!sequence) return kExitFailure;
     const std::size_t memory = DeviceMemory(sequence->deviceIndex);
     const std::size_t length = CompileProgram(*sequence).size();
     const bool fits = ProgramFits(length, sequence->deviceIndex);
@@ -173,16 +157,14 @@ int CheckCommand(const std::vector<std::string>& args, const Streams& io)
         io.out << "output " << i << ": starts " << (output.InitialState() ? "ON" : "OFF") << ", " << changes
                << (changes == 1 ? " change" : " changes") << '\n';
     }
-    io.out << "program: " << length << " bytes, device memory " << memory << " bytes: "
-           << (fits ? "fits" : "does not fit") << '\n';
+    io.out << "program: " << length << " bytes, device memory " << memory
+           << " bytes: " << (fits ? "fits" : "does not fit") << '\n';
     return fits ? kExitOk : kExitDoesNotFit;
 }
 
-int NormalizeCommand(const std::vector<std::string>& args, const Streams& io)
-{
+int NormalizeCommand(const std::vector<std::string>& args, const Streams& io) {
     const auto sequence = LoadFile(args[0], io);
-    if (!sequence)
-        return kExitFailure;
+    if (!sequence) return kExitFailure;
     std::string error;
     if (!SaveSequenceFile(args[1], *sequence, error)) {
         io.err << kProgramName << ": " << args[1] << ": " << error << '\n';
@@ -191,11 +173,9 @@ int NormalizeCommand(const std::vector<std::string>& args, const Streams& io)
     return kExitOk;
 }
 
-int SignalCommand(const std::vector<std::string>& args, const Streams& io)
-{
+int SignalCommand(const std::vector<std::string>& args, const Streams& io) {
     const auto sequence = LoadFile(args[0], io);
-    if (!sequence)
-        return kExitFailure;
+    if (!sequence) return kExitFailure;
     const Program program = CompileProgram(*sequence);
     // The editor never sends such a program; its signal would also take
     // over a hundred times the file's size in memory.
@@ -205,13 +185,11 @@ int SignalCommand(const std::vector<std::string>& args, const Streams& io)
         return kExitDoesNotFit;
     }
     const std::vector<SignalStep> steps = BuildSignal(program);
-    for (std::uint32_t instant : FlipInstants(steps))
-        io.out << instant << '\n';
+    for (std::uint32_t instant : FlipInstants(steps)) io.out << instant << '\n';
     return kExitOk;
 }
 
-int DecodeCommand(const std::vector<std::string>& args, const Streams& io)
-{
+int DecodeCommand(const std::vector<std::string>& args, const Streams& io) {
     std::string error;
     const auto bytes = ParseHexBytes(args, error);
     if (!bytes) {
@@ -238,40 +216,32 @@ struct Command {
     std::function<int(const std::vector<std::string>&, const Streams&)> run;
 };
 
-const std::map<std::string_view, Command>& Commands()
-{
+const std::map<std::string_view, Command>& Commands() {
     constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
     static const std::map<std::string_view, Command> commands = {
-        {"time", {1, 1, TimeCommand}},
-        {"compile", {1, 1, CompileCommand}},
-        {"check", {1, 1, CheckCommand}},
-        {"normalize", {2, 2, NormalizeCommand}},
-        {"signal", {1, 1, SignalCommand}},
-        {"decode", {1, kAny, DecodeCommand}},
+        {"time", {1, 1, TimeCommand}},     {"compile", {1, 1, CompileCommand}},
+        {"check", {1, 1, CheckCommand}},   {"normalize", {2, 2, NormalizeCommand}},
+        {"signal", {1, 1, SignalCommand}}, {"decode", {1, kAny, DecodeCommand}},
     };
     return commands;
 }
 
-int UsageError(std::string_view problem, const Streams& io)
-{
+int UsageError(std::string_view problem, const Streams& io) {
     io.err << kProgramName << ": " << problem << '\n' << kUsage;
     return kExitUsage;
 }
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Streams io{out, err};
-    if (args.empty())
-        return UsageError("missing command", io);
+    if (args.empty()) return UsageError("missing command", io);
     if (args[0] == "--help" || args[0] == "-h") {
         out << kUsage;
         return kExitOk;
     }
     const auto found = Commands().find(args[0]);
-    if (found == Commands().end())
-        return UsageError("unknown command '" + args[0] + "'", io);
+    if (found == Commands().end()) return UsageError("unknown command '" + args[0] + "'", io);
     const Command& command = found->second;
     const std::vector<std::string> arguments(args.begin() + 1, args.end());
     if (arguments.size() < command.minArguments || arguments.size() > command.maxArguments)

@@ -5,8 +5,7 @@
 #include "Commands.h"
 #include "TimeValue.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Whole seconds, as in the editor: every time read or parsed is rounded to them.
     brivon::SetTimeStep(1000);
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,8 +7,7 @@
 namespace brivon {
 
 QueryResult AskQuery(wxWindow* parent, const EditQuery& query) {
-    SequencerQueryDialog dialog(query.mode, wxGetTranslation(query.message), parent,
-                                wxGetTranslation(kSequencerTitle));
+    SequencerQueryDialog dialog(query.mode, wxGetTranslation(query.message), parent, wxGetTranslation(kSequencerTitle));
     return static_cast<QueryResult>(dialog.ShowModal());
 }
 

@@ -39,9 +39,8 @@ inline constexpr EditQuery kLengthenCycleQuery{QueryMode::Lengthen,
                                                wxTRANSLATE("Lengthen the cycle using which method?")};
 inline constexpr EditQuery kShortenCycleQuery{QueryMode::Shorten, wxTRANSLATE("Shorten the cycle using which method?")};
 
-inline constexpr EditError kStartTimeError{
-    wxTRANSLATE("Brivon - Start time error"),
-    wxTRANSLATE("The start time can not be zero or greater than the end time.")};
+inline constexpr EditError kStartTimeError{wxTRANSLATE("Brivon - Start time error"),
+                                           wxTRANSLATE("The start time can not be zero or greater than the end time.")};
 inline constexpr EditError kEndTimeError{
     wxTRANSLATE("Brivon - End time error"),
     wxTRANSLATE("The end time can not be less than the start time or greater than the cycle.")};

@@ -29,10 +29,9 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
     grid->Add(cycleLengthLabel, 0, wxTOP | wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 10);
 
     wxArrayString models;
-    for (int index = 0; index < brivon::kDeviceCount; ++index)
-        models.Add(brivon::DeviceModelText(index));
-    deviceChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(100, -1), models, 0, wxDefaultValidator,
-                                "choice");
+    for (int index = 0; index < brivon::kDeviceCount; ++index) models.Add(brivon::DeviceModelText(index));
+    deviceChoice =
+        new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(100, -1), models, 0, wxDefaultValidator, "choice");
     // The index comes from an unchecked setting; the choice asserts on an
     // index it does not hold.
     deviceChoice->SetSelection(brivon::FindDevice(deviceIndex) ? deviceIndex : 0);

@@ -35,12 +35,10 @@ std::vector<int> Ids(std::initializer_list<QueryResult> answers) {
 
 }  // namespace
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(SequencerQueryDialog, wxDialog)
     EVT_CLOSE(SequencerQueryDialog::OnClose)
     EVT_COMMAND_RANGE(0, 7, wxEVT_BUTTON, SequencerQueryDialog::OnButton)
 wxEND_EVENT_TABLE()
-// clang-format on
 
 SequencerQueryDialog::SequencerQueryDialog(QueryMode queryMode, const wxString& message, wxWindow* parent,
                                            const wxString& title, const wxSize& size)
@@ -54,8 +52,8 @@ SequencerQueryDialog::SequencerQueryDialog(QueryMode queryMode, const wxString& 
 
     auto* buttonSizer = new wxBoxSizer(wxHORIZONTAL);
     for (const int id : ButtonIds(queryMode)) {
-        auto* button = new wxButton(this, id, ButtonLabel(static_cast<QueryResult>(id)), wxDefaultPosition, wxDefaultSize, 0,
-                                    wxDefaultValidator, "button");
+        auto* button = new wxButton(this, id, ButtonLabel(static_cast<QueryResult>(id)), wxDefaultPosition,
+                                    wxDefaultSize, 0, wxDefaultValidator, "button");
         buttonSizer->Add(button, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 10);
     }
     mainSizer->Add(buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);

@@ -13,13 +13,11 @@ namespace brivon {
 
 namespace {
 
-std::string Reason(std::string_view what, int errorNumber)
-{
+std::string Reason(std::string_view what, int errorNumber) {
     return std::string(what) + ": " + std::strerror(errorNumber);
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& path)
-{
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
@@ -27,8 +25,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& path)
 // as the kernel does for an ordinary open (protected symlinks), only links
 // of the saving user or of the folder's owner are followed there, so that
 // nobody can redirect a save to another file the user may write.
-bool MayFollowLink(const struct stat& link, const struct stat& folder)
-{
+bool MayFollowLink(const struct stat& link, const struct stat& folder) {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
@@ -36,13 +33,11 @@ bool MayFollowLink(const struct stat& link, const struct stat& folder)
 // Follows symbolic links to the file they name, so that saving through a
 // link replaces its target and the link stays a link. A missing or
 // unreachable path is left for the steps that create the file to report.
-bool ResolveLinks(std::filesystem::path& path, std::string& error)
-{
+bool ResolveLinks(std::filesystem::path& path, std::string& error) {
     constexpr int kMaxLinks = 40;  // as the kernel allows before ELOOP
     for (int hops = 0; hops < kMaxLinks; ++hops) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
         struct stat folder {};
         if (::stat(FolderOf(path).c_str(), &folder) != 0) {
             error = Reason("cannot follow link", errno);
@@ -64,14 +59,12 @@ bool ResolveLinks(std::filesystem::path& path, std::string& error)
     return false;
 }
 
-std::string RandomSuffix()
-{
+std::string RandomSuffix() {
     static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
     std::string suffix(6, ' ');
-    for (char& c : suffix)
-        c = kAlphabet[pick(generator)];
+    for (char& c : suffix) c = kAlphabet[pick(generator)];
     return suffix;
 }
 
@@ -80,17 +73,14 @@ std::string RandomSuffix()
 // temporary holds the name only when create succeeded with it.
 template <typename Create>
 int WithFreshName(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary,
-                  Create create)
-{
+                  Create create) {
     constexpr std::size_t kLongestBase = 200;  // keeps the name within NAME_MAX
     const std::string base = name.size() <= kLongestBase ? name : std::string("brivon-save");
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder / ("." + base + "." + RandomSuffix());
         const int result = create(temporary);
-        if (result >= 0)
-            return result;
-        if (errno != EEXIST)
-            break;
+        if (result >= 0) return result;
+        if (errno != EEXIST) break;
     }
     const int failure = errno;
     temporary.clear();
@@ -100,24 +90,19 @@ int WithFreshName(const std::filesystem::path& folder, const std::string& name, 
 
 // Creates a new hidden file next to the target. Mode 0666 lets the umask
 // decide the permissions, as for any newly created file.
-int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary)
-{
+int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary) {
     return WithFreshName(folder, name, temporary, [](const std::filesystem::path& candidate) {
         return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     });
 }
 
-std::string OpenFilePath(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
-}
+std::string OpenFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // Creates a file without a name in folder, so that a save killed half-way
 // leaves nothing behind. Returns -1 with errno on failure; unsupported tells
 // that the file system cannot do it, or that /proc, through which the file
 // gets its name at the end, is missing, and a named file must do instead.
-int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported)
-{
+int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported) {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
         unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
@@ -134,8 +119,7 @@ int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported)
 
 // Links the nameless file open as fd into folder under a fresh hidden name.
 // linkat cannot replace the target, hence the detour through that name.
-bool NameFile(int fd, const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary)
-{
+bool NameFile(int fd, const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary) {
     const std::string source = OpenFilePath(fd);
     return WithFreshName(folder, name, temporary, [&source](const std::filesystem::path& candidate) {
                return ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
@@ -143,52 +127,42 @@ bool NameFile(int fd, const std::filesystem::path& folder, const std::string& na
 }
 
 // Returns 0 or the errno of the failed write.
-int WriteAll(int fd, std::string_view data)
-{
+int WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = ::write(fd, data.data(), data.size());
         if (written < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return errno;
         }
-        if (written == 0)
-            return EIO;
+        if (written == 0) return EIO;
         data.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
 }
 
-int SyncFile(int fd)
-{
+int SyncFile(int fd) {
     while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return errno;
+        if (errno != EINTR) return errno;
     }
     return 0;
 }
 
 // Makes the rename itself durable. A folder that cannot be opened, or a file
 // system that cannot sync folders, leaves nothing to do.
-int SyncFolder(const std::filesystem::path& folder)
-{
+int SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
+    if (fd < 0) return 0;
     int result = SyncFile(fd);
     ::close(fd);
-    if (result == EINVAL || result == ENOTSUP)
-        result = 0;
+    if (result == EINVAL || result == ENOTSUP) result = 0;
     return result;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error)
-{
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error) {
     std::filesystem::path target = path;
-    if (!ResolveLinks(target, error))
-        return false;
+    if (!ResolveLinks(target, error)) return false;
     if (!target.has_filename()) {
         error = Reason("cannot replace file", EISDIR);
         return false;
@@ -219,17 +193,14 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     std::filesystem::path temporary;
     bool unsupported = false;
     int fd = CreateNamelessFile(folder, unsupported);
-    if (fd < 0 && unsupported)
-        fd = CreateNamedFile(folder, name, temporary);
+    if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, temporary);
     if (fd < 0) {
         error = Reason("cannot create file", errno);
         return false;
     }
     auto abandon = [&](std::string_view what, int errorNumber) {
-        if (fd >= 0)
-            ::close(fd);
-        if (!temporary.empty())
-            ::unlink(temporary.c_str());
+        if (fd >= 0) ::close(fd);
+        if (!temporary.empty()) ::unlink(temporary.c_str());
         error = Reason(what, errorNumber);
         return false;
     };
@@ -241,21 +212,15 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
             // Owner and group are kept only where the system allows it
             // (root, or a group the user is in); the permission bits always.
         }
-        if (::fchmod(fd, existing.st_mode & 07777) != 0)
-            return abandon("cannot set permissions", errno);
+        if (::fchmod(fd, existing.st_mode & 07777) != 0) return abandon("cannot set permissions", errno);
     }
-    if (const int failure = WriteAll(fd, contents))
-        return abandon("cannot write file", failure);
-    if (const int failure = SyncFile(fd))
-        return abandon("cannot write file", failure);
-    if (temporary.empty() && !NameFile(fd, folder, name, temporary))
-        return abandon("cannot create file", errno);
+    if (const int failure = WriteAll(fd, contents)) return abandon("cannot write file", failure);
+    if (const int failure = SyncFile(fd)) return abandon("cannot write file", failure);
+    if (temporary.empty() && !NameFile(fd, folder, name, temporary)) return abandon("cannot create file", errno);
     const int closed = ::close(fd);
     fd = -1;
-    if (closed != 0)
-        return abandon("cannot write file", errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return abandon("cannot replace file", errno);
+    if (closed != 0) return abandon("cannot write file", errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace file", errno);
 
     // The new contents are in place; only their durability is in doubt here,
     // and the caller had better keep the document marked unsaved.

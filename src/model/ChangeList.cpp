@@ -27,11 +27,10 @@ void ChangeList::AssignChanges(std::vector<TimeValue> times) {
     // A stable sort keeps equal times in their given order, so the first of
     // them survives, as it would when added one by one.
     std::stable_sort(times.begin(), times.end(), EarlierMs);
-    const auto last = std::unique(times.begin(), times.end(),
-                                  [](const TimeValue& a, const TimeValue& b) { return a.ms == b.ms; });
+    const auto last =
+        std::unique(times.begin(), times.end(), [](const TimeValue& a, const TimeValue& b) { return a.ms == b.ms; });
     times.erase(last, times.end());
-    const auto beyondCycle =
-        std::upper_bound(times.begin(), times.end(), cycleTime, EarlierMs);
+    const auto beyondCycle = std::upper_bound(times.begin(), times.end(), cycleTime, EarlierMs);
     times.erase(beyondCycle, times.end());
     changes = std::move(times);
 }
@@ -116,8 +115,7 @@ int ChangeList::MoveIntervalEnd(int k, const TimeValue& t) {
     if (t.ms <= IntervalStart(k).ms || t.ms >= cycleTime.ms) return k;
     // The end and every later change up to t.
     const auto end = changes.begin() + k;
-    const auto pastCovered =
-        std::upper_bound(end + 1, changes.end(), t, EarlierMs);
+    const auto pastCovered = std::upper_bound(end + 1, changes.end(), t, EarlierMs);
     changes.erase(end, pastCovered);
     AddChange(t);
     return k;
@@ -131,8 +129,8 @@ int ChangeList::IntervalAt(const TimeValue& t) const {
 }
 
 bool ChangeList::StateAt(std::uint32_t ms) const {
-    const auto past = std::partition_point(changes.begin(), changes.end(),
-                                           [ms](const TimeValue& change) { return change.ms <= ms; });
+    const auto past =
+        std::partition_point(changes.begin(), changes.end(), [ms](const TimeValue& change) { return change.ms <= ms; });
     return IntervalState(static_cast<int>(std::distance(changes.begin(), past)));
 }
 

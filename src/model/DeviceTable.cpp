@@ -30,8 +30,7 @@ std::optional<int> DeviceIndexFromModelText(std::string_view modelText) {
     return std::nullopt;
 }
 
-bool ProgramFits(std::size_t programLength, int deviceIndex)
-{
+bool ProgramFits(std::size_t programLength, int deviceIndex) {
     const auto device = FindDevice(deviceIndex);
     return device && programLength < static_cast<std::size_t>(device->programMemory);
 }

@@ -49,12 +49,9 @@ QueryAction InvalidTimeAction(QueryResult answer) {
 QueryAction CycleChangeAction(QueryResult answer) {
     switch (answer) {
         case QueryResult::Append:
-        case QueryResult::Truncate:
-            return QueryAction::Apply;
-        case QueryResult::ScaleByPercent:
-            return QueryAction::ApplyScaled;
-        default:
-            return QueryAction::RestoreText;
+        case QueryResult::Truncate: return QueryAction::Apply;
+        case QueryResult::ScaleByPercent: return QueryAction::ApplyScaled;
+        default: return QueryAction::RestoreText;
     }
 }
 

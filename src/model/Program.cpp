@@ -18,9 +18,7 @@ constexpr std::size_t kSmallestProgram = kHeaderSize + kStepSize + 2;
 
 std::uint8_t Low8(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFFu); }
 
-std::uint8_t Sum(std::span<const std::uint8_t> bytes) {
-    return Low8(std::accumulate(bytes.begin(), bytes.end(), 0u));
-}
+std::uint8_t Sum(std::span<const std::uint8_t> bytes) { return Low8(std::accumulate(bytes.begin(), bytes.end(), 0u)); }
 
 void AppendStep(Program& program, std::uint32_t seconds, std::uint8_t states) {
     program.push_back(Low8(seconds >> 16));
@@ -118,11 +116,9 @@ DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
                     std::to_string(size) + " bytes");
     if (program[3] != 0) return fail("reserved byte is " + Hex(program[3]) + ", expected 0x00");
     const std::uint8_t c1 = Sum(program.subspan(2, size - 4));
-    if (program[size - 2] != c1)
-        return fail("checksum C1 is " + Hex(program[size - 2]) + ", expected " + Hex(c1));
+    if (program[size - 2] != c1) return fail("checksum C1 is " + Hex(program[size - 2]) + ", expected " + Hex(c1));
     const std::uint8_t c2 = Sum(program.subspan(1, size - 2));
-    if (program[size - 1] != c2)
-        return fail("checksum C2 is " + Hex(program[size - 1]) + ", expected " + Hex(c2));
+    if (program[size - 1] != c2) return fail("checksum C2 is " + Hex(program[size - 1]) + ", expected " + Hex(c2));
 
     const std::size_t stepCount = (size - kSmallestProgram) / kStepSize + 1;
     const std::uint8_t countByte = program[2];
@@ -134,7 +130,8 @@ DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
         steps.push_back({static_cast<std::uint32_t>(startSeconds), duration, step[3]});
         startSeconds += duration;
     }
-    if (startSeconds > std::numeric_limits<std::uint32_t>::max()) return fail("steps last longer than 4,294,967,295 seconds");
+    if (startSeconds > std::numeric_limits<std::uint32_t>::max())
+        return fail("steps last longer than 4,294,967,295 seconds");
 
     if (stepCount == 1) {
         // The single step of a sequence without changes: only the step count
@@ -144,8 +141,7 @@ DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
         result.program.repeats = countByte == 1;
     } else {
         if (countByte != Low8(static_cast<std::uint32_t>(stepCount)))
-            return fail("step count is " + std::to_string(countByte) + " for " + std::to_string(stepCount) +
-                        " steps");
+            return fail("step count is " + std::to_string(countByte) + " for " + std::to_string(stepCount) + " steps");
         // A cycle that runs once ends in a step of no duration repeating the
         // state before it. The closing step of a repeating cycle never looks
         // like that: when it lasts 0 seconds it follows a change, which always

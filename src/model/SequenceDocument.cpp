@@ -194,16 +194,12 @@ namespace {
 std::optional<FieldOutcome> AnswerIntervalEdit(IntervalEdit kind, EditPrompts& prompts, EditQuestion invalid,
                                                EditProblem outOfRange) {
     switch (kind) {
-        case IntervalEdit::Unchanged:
-            return FieldOutcome::Unchanged;
+        case IntervalEdit::Unchanged: return FieldOutcome::Unchanged;
         case IntervalEdit::Invalid:
             return InvalidTimeAction(prompts.Ask(invalid)) == QueryAction::RestoreText ? FieldOutcome::Restored
-                                                                                        : FieldOutcome::KeptFocused;
-        case IntervalEdit::OutOfRange:
-            prompts.Tell(outOfRange);
-            return FieldOutcome::RestoredFocused;
-        case IntervalEdit::Move:
-            break;
+                                                                                       : FieldOutcome::KeptFocused;
+        case IntervalEdit::OutOfRange: prompts.Tell(outOfRange); return FieldOutcome::RestoredFocused;
+        case IntervalEdit::Move: break;
     }
     return std::nullopt;
 }

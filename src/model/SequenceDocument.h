@@ -27,7 +27,15 @@ struct Selection {
 };
 
 // The questions and errors an edit of a time may put to the user.
-enum class EditQuestion { InvalidCycle, ShortenCycle, LengthenCycle, InvalidStart, InvalidEnd, StartOverlap, EndOverlap };
+enum class EditQuestion {
+    InvalidCycle,
+    ShortenCycle,
+    LengthenCycle,
+    InvalidStart,
+    InvalidEnd,
+    StartOverlap,
+    EndOverlap
+};
 enum class EditProblem { StartOutOfRange, EndOutOfRange };
 
 // How an edit reaches the user: the window shows dialogs, tests answer from

@@ -37,17 +37,14 @@ constexpr std::size_t kMaxLineLength = 255;
 
 // ---------------------------------------------------------------- writing
 
-void AppendLine(std::string& text, std::string_view line)
-{
-    if (!text.empty())
-        text += kLineEnd;
+void AppendLine(std::string& text, std::string_view line) {
+    if (!text.empty()) text += kLineEnd;
     text += line;
 }
 
 }  // namespace
 
-std::string WriteSequenceText(const Sequence& sequence)
-{
+std::string WriteSequenceText(const Sequence& sequence) {
     // Room for the whole text at once: growing the text of a million changes
     // step by step would hold the old and the new buffer together each time.
     // A change line is at most the insert format with its %u as 10 digits;
@@ -55,15 +52,13 @@ std::string WriteSequenceText(const Sequence& sequence)
     // the longest line.
     constexpr std::size_t kLongestChangeLine = kLineEnd.size() + kInsertFormat.size() - 2 + 10;
     std::size_t changes = 0;
-    for (const ChangeList& output : sequence.outputs)
-        changes += output.Changes().size();
+    for (const ChangeList& output : sequence.outputs) changes += output.Changes().size();
     const std::size_t otherLines = 3 + 2 * sequence.outputs.size();
     std::string text;
     text.reserve(changes * kLongestChangeLine + otherLines * (kMaxLineLength + kLineEnd.size()));
     AppendLine(text, "<BrivonSequencer version=\"100\" device=\"" + DeviceModelText(sequence.deviceIndex) +
                          "\" cycle=\"" + std::to_string(sequence.cycle.ms) + "\">");
-    if (!sequence.repeat)
-        AppendLine(text, kNoRepeatLine);
+    if (!sequence.repeat) AppendLine(text, kNoRepeatLine);
     for (std::size_t number = 0; number < sequence.outputs.size(); ++number) {
         const ChangeList& output = sequence.outputs[number];
         AppendLine(text, "\t<output num=\"" + std::to_string(number) + "\" state=\"" +
@@ -80,10 +75,7 @@ namespace {
 
 // ---------------------------------------------------------------- reading
 
-bool IsScanSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -102,13 +94,11 @@ struct ScanResult {
 // stops at the first mismatch; text after the last conversion is not looked
 // at. Unlike the library, a number that does not fit 32 bits or has a sign
 // is a mismatch instead of a silently wrapped value.
-ScanResult ScanLine(std::string_view line, std::string_view format)
-{
+ScanResult ScanLine(std::string_view line, std::string_view format) {
     ScanResult result;
     std::size_t at = 0;
     auto skipSpace = [&] {
-        while (at < line.size() && IsScanSpace(line[at]))
-            ++at;
+        while (at < line.size() && IsScanSpace(line[at])) ++at;
     };
     for (std::size_t f = 0; f < format.size(); ++f) {
         const char directive = format[f];
@@ -122,24 +112,19 @@ ScanResult ScanLine(std::string_view line, std::string_view format)
                 std::uint64_t value = 0;
                 while (at < line.size() && IsDigit(line[at])) {
                     value = value * 10 + static_cast<std::uint64_t>(line[at] - '0');
-                    if (value > std::numeric_limits<std::uint32_t>::max())
-                        return result;
+                    if (value > std::numeric_limits<std::uint32_t>::max()) return result;
                     ++at;
                 }
-                if (at == begin || result.numberCount == result.numbers.size())
-                    return result;
+                if (at == begin || result.numberCount == result.numbers.size()) return result;
                 result.numbers[result.numberCount++] = static_cast<std::uint32_t>(value);
             } else {  // %s
-                while (at < line.size() && !IsScanSpace(line[at]))
-                    ++at;
-                if (at == begin)
-                    return result;
+                while (at < line.size() && !IsScanSpace(line[at])) ++at;
+                if (at == begin) return result;
                 result.word = line.substr(begin, at - begin);
             }
             ++result.converted;
         } else {
-            if (at >= line.size() || line[at] != directive)
-                return result;
+            if (at >= line.size() || line[at] != directive) return result;
             ++at;
         }
     }
@@ -159,19 +144,16 @@ public:
     explicit LineReader(ChunkSource chunkSource) : source(std::move(chunkSource)) {}
 
     // On Line, line stays valid until the next call.
-    Status Next(std::string_view& line)
-    {
+    Status Next(std::string_view& line) {
         ++lineNumber;
         current.clear();
         bool sawAnything = false;
         for (;;) {
             if (next == filled) {
                 const Status refill = Refill();
-                if (refill == Status::ReadError)
-                    return refill;
+                if (refill == Status::ReadError) return refill;
                 if (refill == Status::End) {
-                    if (!sawAnything)
-                        return Status::End;
+                    if (!sawAnything) return Status::End;
                     break;
                 }
             }
@@ -180,22 +162,18 @@ public:
             const std::size_t available = filled - next;
             const auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', available));
             const std::size_t length = lineFeed ? static_cast<std::size_t>(lineFeed - begin) : available;
-            if (std::memchr(begin, '\0', length))
-                return Status::NulByte;
+            if (std::memchr(begin, '\0', length)) return Status::NulByte;
             // One more than the limit leaves room for the CR of a CR LF.
-            if (current.size() + length > kMaxLineLength + 1)
-                return Status::TooLong;
+            if (current.size() + length > kMaxLineLength + 1) return Status::TooLong;
             current.append(begin, length);
             next += length;
             if (lineFeed) {
                 ++next;
-                if (!current.empty() && current.back() == '\r')
-                    current.pop_back();
+                if (!current.empty() && current.back() == '\r') current.pop_back();
                 break;
             }
         }
-        if (current.size() > kMaxLineLength)
-            return Status::TooLong;
+        if (current.size() > kMaxLineLength) return Status::TooLong;
         line = current;
         return Status::Line;
     }
@@ -204,8 +182,7 @@ public:
     int ReadErrno() const { return readErrno; }
 
 private:
-    Status Refill()
-    {
+    Status Refill() {
         next = 0;
         filled = 0;
         const std::ptrdiff_t count = source(buffer.data(), buffer.size());
@@ -231,8 +208,7 @@ private:
 // naming the same times over and over cannot grow memory without bound.
 class ChangeCollector {
 public:
-    void Add(std::uint32_t ms)
-    {
+    void Add(std::uint32_t ms) {
         times.push_back(ms);
         if (times.size() >= foldAt) {
             Fold();
@@ -240,13 +216,11 @@ public:
         }
     }
 
-    std::vector<TimeValue> TakeTimes()
-    {
+    std::vector<TimeValue> TakeTimes() {
         Fold();
         std::vector<TimeValue> values;
         values.reserve(times.size());
-        for (std::uint32_t ms : times)
-            values.emplace_back(ms);
+        for (std::uint32_t ms : times) values.emplace_back(ms);
         times = {};
         return values;
     }
@@ -254,8 +228,7 @@ public:
 private:
     static constexpr std::size_t kFirstFold = 1 << 16;
 
-    void Fold()
-    {
+    void Fold() {
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
     }
@@ -264,8 +237,7 @@ private:
     std::size_t foldAt = kFirstFold;
 };
 
-ReadResult Failure(int line, std::string_view reason)
-{
+ReadResult Failure(int line, std::string_view reason) {
     ReadResult result;
     result.errorLine = line;
     result.error = line > 0 ? "line " + std::to_string(line) + ": " + std::string(reason) : std::string(reason);
@@ -274,45 +246,35 @@ ReadResult Failure(int line, std::string_view reason)
 
 // The failure for a line that could not be read; nothing for a plain line or
 // the end of the file.
-std::optional<ReadResult> UnreadableLine(LineReader::Status status, const LineReader& reader)
-{
+std::optional<ReadResult> UnreadableLine(LineReader::Status status, const LineReader& reader) {
     switch (status) {
-    case LineReader::Status::TooLong:
-        return Failure(reader.LineNumber(), "line longer than 255 characters");
-    case LineReader::Status::NulByte:
-        return Failure(reader.LineNumber(), "NUL byte (binary data)");
-    case LineReader::Status::ReadError:
-        return Failure(0, std::string("cannot read file: ") + std::strerror(reader.ReadErrno()));
-    case LineReader::Status::Line:
-    case LineReader::Status::End:
-        break;
+        case LineReader::Status::TooLong: return Failure(reader.LineNumber(), "line longer than 255 characters");
+        case LineReader::Status::NulByte: return Failure(reader.LineNumber(), "NUL byte (binary data)");
+        case LineReader::Status::ReadError:
+            return Failure(0, std::string("cannot read file: ") + std::strerror(reader.ReadErrno()));
+        case LineReader::Status::Line:
+        case LineReader::Status::End: break;
     }
     return std::nullopt;
 }
 
-ReadResult ReadSequenceLines(LineReader& reader)
-{
+ReadResult ReadSequenceLines(LineReader& reader) {
     std::string_view line;
     LineReader::Status status = reader.Next(line);
-    if (auto failure = UnreadableLine(status, reader))
-        return *failure;
-    if (status == LineReader::Status::End)
-        return Failure(1, "empty file");
+    if (auto failure = UnreadableLine(status, reader)) return *failure;
+    if (status == LineReader::Status::End) return Failure(1, "empty file");
 
     const ScanResult header = ScanLine(line, kHeaderFormat);
-    if (header.converted != 3)
-        return Failure(1, "not a sequence file header");
+    if (header.converted != 3) return Failure(1, "not a sequence file header");
     // The token keeps whatever wraps the model text (the writer's quotes);
     // those two characters are not compared.
     const std::string_view deviceToken = header.word;
     const std::optional<int> deviceIndex = deviceToken.size() >= 2
                                                ? DeviceIndexFromModelText(deviceToken.substr(1, deviceToken.size() - 2))
                                                : std::nullopt;
-    if (!deviceIndex)
-        return Failure(1, "unknown device model");
+    if (!deviceIndex) return Failure(1, "unknown device model");
     const TimeValue cycle(header.numbers[1]);
-    if (cycle.ms == 0)
-        return Failure(1, "cycle shorter than one time step");
+    if (cycle.ms == 0) return Failure(1, "cycle shorter than one time step");
 
     Sequence sequence = Sequence::ForDevice(*deviceIndex, cycle);
     std::vector<ChangeCollector> collected(sequence.outputs.size());
@@ -320,27 +282,23 @@ ReadResult ReadSequenceLines(LineReader& reader)
     bool ended = false;
     while (!ended) {
         status = reader.Next(line);
-        if (auto failure = UnreadableLine(status, reader))
-            return *failure;
-        if (status == LineReader::Status::End || line == kClosingLine)
-            break;
+        if (auto failure = UnreadableLine(status, reader)) return *failure;
+        if (status == LineReader::Status::End || line == kClosingLine) break;
         if (line == kNoRepeatLine) {
             sequence.repeat = false;
             continue;
         }
         const ScanResult start = ScanLine(line, kOutputFormat);
-        if (start.converted != 2)
-            return Failure(reader.LineNumber(), "unexpected line");
+        if (start.converted != 2) return Failure(reader.LineNumber(), "unexpected line");
         const std::uint32_t number = start.numbers[0];
         if (number >= sequence.outputs.size())
-            return Failure(reader.LineNumber(), "no output " + std::to_string(number) + " on device " +
-                                                    DeviceModelText(*deviceIndex));
+            return Failure(reader.LineNumber(),
+                           "no output " + std::to_string(number) + " on device " + DeviceModelText(*deviceIndex));
         sequence.outputs[number].SetInitialState(start.numbers[1] != 0);
 
         for (;;) {
             status = reader.Next(line);
-            if (auto failure = UnreadableLine(status, reader))
-                return *failure;
+            if (auto failure = UnreadableLine(status, reader)) return *failure;
             if (status == LineReader::Status::End) {
                 ended = true;
                 break;
@@ -348,8 +306,7 @@ ReadResult ReadSequenceLines(LineReader& reader)
             const ScanResult insert = ScanLine(line, kInsertFormat);
             if (insert.converted == 1) {
                 const TimeValue change(insert.numbers[0]);
-                if (change.ms <= cycle.ms)
-                    collected[number].Add(change.ms);
+                if (change.ms <= cycle.ms) collected[number].Add(change.ms);
             } else if (line == kOutputEndLine) {
                 break;
             } else {
@@ -358,8 +315,7 @@ ReadResult ReadSequenceLines(LineReader& reader)
         }
     }
 
-    for (std::size_t i = 0; i < collected.size(); ++i)
-        sequence.outputs[i].AssignChanges(collected[i].TakeTimes());
+    for (std::size_t i = 0; i < collected.size(); ++i) sequence.outputs[i].AssignChanges(collected[i].TakeTimes());
     ReadResult result;
     result.ok = true;
     result.sequence = std::move(sequence);
@@ -368,8 +324,7 @@ ReadResult ReadSequenceLines(LineReader& reader)
 
 }  // namespace
 
-ReadResult ReadSequence(std::istream& in)
-{
+ReadResult ReadSequence(std::istream& in) {
     LineReader reader([&in](char* buffer, std::size_t size) -> std::ptrdiff_t {
         in.read(buffer, static_cast<std::streamsize>(size));
         if (in.bad()) {
@@ -381,14 +336,12 @@ ReadResult ReadSequence(std::istream& in)
     return ReadSequenceLines(reader);
 }
 
-ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accepted)
-{
+ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accepted) {
     const bool regularOnly = accepted == SourceKind::RegularFile;
     // Without O_NONBLOCK, opening a pipe would wait for a writer before the
     // file type could be looked at.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
-    if (fd < 0)
-        return Failure(0, std::string("cannot open file: ") + std::strerror(errno));
+    if (fd < 0) return Failure(0, std::string("cannot open file: ") + std::strerror(errno));
     auto refuse = [fd](std::string_view reason) {
         ::close(fd);
         return Failure(0, "cannot open file: " + std::string(reason));
@@ -396,21 +349,17 @@ ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accept
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     if (regularOnly) {
-        if (!known)
-            return refuse(std::strerror(errno));
-        if (!S_ISREG(info.st_mode))
-            return refuse("not a regular file");
+        if (!known) return refuse(std::strerror(errno));
+        if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
         const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            return refuse(std::strerror(errno));
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(std::strerror(errno));
     } else if (known && S_ISDIR(info.st_mode)) {
         return refuse(std::strerror(EISDIR));
     }
     LineReader reader([fd](char* buffer, std::size_t size) -> std::ptrdiff_t {
         for (;;) {
             const ssize_t count = ::read(fd, buffer, size);
-            if (count >= 0 || errno != EINTR)
-                return count;
+            if (count >= 0 || errno != EINTR) return count;
         }
     });
     ReadResult result = ReadSequenceLines(reader);
@@ -418,8 +367,7 @@ ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accept
     return result;
 }
 
-bool SaveSequenceFile(const std::filesystem::path& path, const Sequence& sequence, std::string& error)
-{
+bool SaveSequenceFile(const std::filesystem::path& path, const Sequence& sequence, std::string& error) {
     return WriteFileAtomically(path, WriteSequenceText(sequence), error);
 }
 

@@ -25,15 +25,15 @@ struct TransmissionStatus {
 // after Start; after the pause it makes the byte's closing flip and, on the
 // last byte, ends the transmission.
 struct SignalStep {
-    int counter = 0;                     // -3..-1 countdown, 0 gap, 1 start pulse, 2..9 data bits
-    std::size_t byteIndex = 0;           // byte being sent (0 during the countdown)
+    int counter = 0;                           // -3..-1 countdown, 0 gap, 1 start pulse, 2..9 data bits
+    std::size_t byteIndex = 0;                 // byte being sent (0 during the countdown)
     std::optional<TransmissionStatus> status;  // new status
-    std::optional<int> progress;         // new progress gauge value
-    bool flipBefore = false;             // flip the panel before the pause
-    std::uint32_t pauseMs = 0;           // nominal pause length
-    std::uint32_t endsAtMs = 0;          // nominal end of the pause, from Start
-    bool flipAfter = false;              // the byte's closing flip, after the pause
-    bool done = false;                   // last step: "Programming...Done", button "Start"
+    std::optional<int> progress;               // new progress gauge value
+    bool flipBefore = false;                   // flip the panel before the pause
+    std::uint32_t pauseMs = 0;                 // nominal pause length
+    std::uint32_t endsAtMs = 0;                // nominal end of the pause, from Start
+    bool flipAfter = false;                    // the byte's closing flip, after the pause
+    bool done = false;                         // last step: "Programming...Done", button "Start"
 };
 
 inline constexpr std::uint32_t kCountdownStepMs = 1000;

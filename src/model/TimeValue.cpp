@@ -160,13 +160,9 @@ struct IntFields {
     bool valid = true;
     bool Read(TokenReader& reader, std::uint64_t& value) {
         switch (reader.ReadInt(value)) {
-            case TokenReader::IntRead::Fail:
-                return false;
-            case TokenReader::IntRead::Negative:
-                valid = false;
-                break;
-            case TokenReader::IntRead::Ok:
-                break;
+            case TokenReader::IntRead::Fail: return false;
+            case TokenReader::IntRead::Negative: valid = false; break;
+            case TokenReader::IntRead::Ok: break;
         }
         if (value > kLargestMs) valid = false;
         return true;
@@ -220,10 +216,22 @@ std::optional<double> UnitFactor(std::string_view word) {
         std::uint32_t factor;
     };
     static constexpr std::array<Unit, 17> units{{
-        {"S", kMsPerSecond}, {"SEC", kMsPerSecond}, {"SECS", kMsPerSecond}, {"SECOND", kMsPerSecond},
-        {"SECONDS", kMsPerSecond}, {"M", kMsPerMinute}, {"MIN", kMsPerMinute}, {"MINS", kMsPerMinute},
-        {"MINUTE", kMsPerMinute}, {"MINUTES", kMsPerMinute}, {"H", kMsPerHour}, {"HRS", kMsPerHour},
-        {"HOUR", kMsPerHour}, {"HOURS", kMsPerHour}, {"D", kMsPerDay}, {"DAY", kMsPerDay},
+        {"S", kMsPerSecond},
+        {"SEC", kMsPerSecond},
+        {"SECS", kMsPerSecond},
+        {"SECOND", kMsPerSecond},
+        {"SECONDS", kMsPerSecond},
+        {"M", kMsPerMinute},
+        {"MIN", kMsPerMinute},
+        {"MINS", kMsPerMinute},
+        {"MINUTE", kMsPerMinute},
+        {"MINUTES", kMsPerMinute},
+        {"H", kMsPerHour},
+        {"HRS", kMsPerHour},
+        {"HOUR", kMsPerHour},
+        {"HOURS", kMsPerHour},
+        {"D", kMsPerDay},
+        {"DAY", kMsPerDay},
         {"DAYS", kMsPerDay},
     }};
     std::string upper(word);

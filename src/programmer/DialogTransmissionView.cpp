@@ -17,12 +17,9 @@ wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& sho
             // The seconds follow the translated words, as numbers are not
             // translated.
             return wxGetTranslation(brivon::kCountdownStatus) + wxString::FromUTF8(std::to_string(shown.secondsLeft));
-        case Kind::Programming:
-            return wxGetTranslation(brivon::kProgrammingStatus);
-        case Kind::Done:
-            return wxGetTranslation(brivon::kDoneStatus);
-        case Kind::Stopped:
-            break;
+        case Kind::Programming: return wxGetTranslation(brivon::kProgrammingStatus);
+        case Kind::Done: return wxGetTranslation(brivon::kDoneStatus);
+        case Kind::Stopped: break;
     }
     return wxGetTranslation(brivon::kStoppedStatus);
 }
@@ -35,7 +32,8 @@ void DialogTransmissionView::ShowStatus(const brivon::TransmissionStatus& shown)
 void DialogTransmissionView::SetProgress(int value) { gauge.SetValue(value); }
 
 void DialogTransmissionView::SetButtonLabel(brivon::ButtonLabel label) {
-    startStop.SetLabel(wxGetTranslation(label == brivon::ButtonLabel::Start ? brivon::kStartLabel : brivon::kStopLabel));
+    startStop.SetLabel(
+        wxGetTranslation(label == brivon::ButtonLabel::Start ? brivon::kStartLabel : brivon::kStopLabel));
 }
 
 void DialogTransmissionView::FlipPanel() { panel.Flip(); }

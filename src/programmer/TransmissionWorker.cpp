@@ -63,14 +63,14 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
         // Texts and gauge of a transmission the user has just stopped would
         // overwrite what the Stop showed; its flips still run, as a started
         // step always completes.
-        const bool applied = Apply([this, transmission, status = step.status, progress = step.progress,
-                                    flip = step.flipBefore] {
-            if (flip) view.FlipPanel();
-            if (IsCurrent(transmission)) {
-                if (status) view.ShowStatus(*status);
-                if (progress) view.SetProgress(*progress);
-            }
-        });
+        const bool applied =
+            Apply([this, transmission, status = step.status, progress = step.progress, flip = step.flipBefore] {
+                if (flip) view.FlipPanel();
+                if (IsCurrent(transmission)) {
+                    if (status) view.ShowStatus(*status);
+                    if (progress) view.SetProgress(*progress);
+                }
+            });
         if (!applied || !PauseUntil(start + std::chrono::milliseconds(step.endsAtMs))) return false;
         if (step.flipAfter || step.done) {
             const bool closed = Apply([this, transmission, flip = step.flipAfter, done = step.done] {

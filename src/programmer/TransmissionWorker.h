@@ -73,7 +73,7 @@ private:
     // Wakes the idle worker at Start and the worker waiting for a change at
     // its end; a stop request wakes it through the token.
     std::condition_variable_any wake;
-    Program program;                  // guarded by mutex
+    Program program;                   // guarded by mutex
     std::uint64_t appliedChanges = 0;  // guarded by mutex
     std::uint64_t postedChanges = 0;   // worker thread only
 };

@@ -23,8 +23,8 @@ public:
     static constexpr int kMinWidth = 75;
     static constexpr int kMinHeight = 250;
 
-    SequencerOutput(wxWindow* parent, brivon::SequenceDocument& document, std::size_t output,
-                    const wxColour& onColour, const wxColour& offColour);
+    SequencerOutput(wxWindow* parent, brivon::SequenceDocument& document, std::size_t output, const wxColour& onColour,
+                    const wxColour& offColour);
 
     const brivon::ChangeList& GetChangeList() const { return document.Output(output); }
     const std::vector<brivon::TimeValue>& Changes() const { return GetChangeList().Changes(); }

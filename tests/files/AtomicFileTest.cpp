@@ -21,19 +21,16 @@ namespace brivon {
 namespace {
 
 // Everything a file descriptor yields until its end.
-std::string ReadAll(int fd)
-{
+std::string ReadAll(int fd) {
     std::string text;
     char buffer[256];
     ssize_t count = 0;
-    while ((count = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(count));
+    while ((count = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
     return text;
 }
 
 // Saves with the file size limited to a kilobyte, so the write fails half-way.
-bool WriteAtMostAKilobyte(const std::filesystem::path& path, std::string& error)
-{
+bool WriteAtMostAKilobyte(const std::filesystem::path& path, std::string& error) {
     // The limit also binds root; with SIGXFSZ ignored the write reports EFBIG.
     rlimit saved{};
     if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) {
@@ -49,15 +46,13 @@ bool WriteAtMostAKilobyte(const std::filesystem::path& path, std::string& error)
     return written;
 }
 
-mode_t PermissionBits(const std::filesystem::path& path)
-{
+mode_t PermissionBits(const std::filesystem::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
 
-TEST(AtomicFile, ReplacesTheContentsKeepingThePermissionBits)
-{
+TEST(AtomicFile, ReplacesTheContentsKeepingThePermissionBits) {
     TempFolder folder;
     const auto target = folder / "sequence.bvq";
     WriteBytes(target, "old contents, longer than the new ones");
@@ -70,8 +65,7 @@ TEST(AtomicFile, ReplacesTheContentsKeepingThePermissionBits)
     EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
 }
 
-TEST(AtomicFile, CreatesANewFileAsTheUmaskAllows)
-{
+TEST(AtomicFile, CreatesANewFileAsTheUmaskAllows) {
     TempFolder folder;
     const auto target = folder / "new.bvq";
     const mode_t previousMask = ::umask(027);
@@ -84,8 +78,7 @@ TEST(AtomicFile, CreatesANewFileAsTheUmaskAllows)
     EXPECT_EQ(PermissionBits(target), 0640u);
 }
 
-TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink)
-{
+TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "real");
     std::filesystem::create_directory(folder / "links");
@@ -105,8 +98,7 @@ TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink)
 // In a shared folder (world-writable and sticky, like /tmp) a link another
 // user planted is not followed, as the kernel would refuse it for an
 // ordinary open; a link of the saving user or of the folder's owner is.
-TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner)
-{
+TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner) {
     constexpr uid_t kOtherUser = 65534;
     const uid_t me = ::geteuid();
     const struct {
@@ -144,8 +136,7 @@ TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner)
     }
 }
 
-TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone)
-{
+TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone) {
     const std::string oldContents = "old contents";
     const std::string newContents(32 * 1024 * 1024, 'n');
 
@@ -171,8 +162,7 @@ TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone)
         if (child == 0) {
             ::close(ready[0]);
             std::string ignored;
-            if (::write(ready[1], "s", 1) == 1)
-                WriteFileAtomically(target, newContents, ignored);
+            if (::write(ready[1], "s", 1) == 1) WriteFileAtomically(target, newContents, ignored);
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -195,8 +185,7 @@ TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone)
 // Without /proc a nameless file cannot be given a name; the save then writes
 // a named temporary file, with the same guarantees. The child hides /proc in
 // a mount namespace of its own and reports what its saves returned.
-TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile)
-{
+TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile) {
     TempFolder folder;
     const auto target = folder / "sequence.bvq";
     WriteBytes(target, "old contents");
@@ -218,7 +207,8 @@ TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile)
             WriteAtMostAKilobyte(target, error);
             message += "; " + error;
         }
-        const bool reported = ::write(report[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
+        const bool reported =
+            ::write(report[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
         ::_exit(reported ? 0 : 1);
     }
     ::close(report[1]);
@@ -227,8 +217,7 @@ TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    if (message.starts_with("skip: "))
-        GTEST_SKIP() << message.substr(6);
+    if (message.starts_with("skip: ")) GTEST_SKIP() << message.substr(6);
 
     EXPECT_EQ(message, "saved; cannot write file: File too large");
     EXPECT_EQ(ReadBytes(target), "new");
@@ -240,8 +229,7 @@ TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile)
 // no temporary file behind.
 class AtomicFileFailure : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteBytes(keep, kOldContents);
         std::filesystem::create_directory(folder / "subfolder");
         ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
@@ -249,8 +237,7 @@ protected:
         before = FolderEntries(folder.Path());
     }
 
-    void ExpectUntouched()
-    {
+    void ExpectUntouched() {
         EXPECT_EQ(ReadBytes(keep), kOldContents);
         EXPECT_EQ(FolderEntries(folder.Path()), before);
     }
@@ -261,8 +248,7 @@ protected:
     std::set<std::string> before;
 };
 
-TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile)
-{
+TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile) {
     const struct {
         std::filesystem::path target;
         std::string error;
@@ -283,18 +269,15 @@ TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile)
     }
 }
 
-TEST_F(AtomicFileFailure, AWriteFailingHalfWayKeepsTheOldFile)
-{
+TEST_F(AtomicFileFailure, AWriteFailingHalfWayKeepsTheOldFile) {
     std::string error;
     EXPECT_FALSE(WriteAtMostAKilobyte(keep, error));
     EXPECT_EQ(error, "cannot write file: File too large");
     ExpectUntouched();
 }
 
-TEST_F(AtomicFileFailure, KeepsAReadOnlyFile)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
+TEST_F(AtomicFileFailure, KeepsAReadOnlyFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     ASSERT_EQ(::chmod(keep.c_str(), 0444), 0);
     std::string error;
     EXPECT_FALSE(WriteFileAtomically(keep, "new contents", error));

@@ -22,9 +22,9 @@ const std::string kUsageLine = "usage: brivon-seq COMMAND ARGUMENTS\n";
 const std::string kExampleProgram = WorkedExampleProgramHex(false);
 
 // Output 0 changing every second from 1 s on, repeating: changes + 1 steps.
-std::string ChangesEverySecond(int changes)
-{
-    std::string text = "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n\t<output num=\"0\" state=\"0\">";
+std::string ChangesEverySecond(int changes) {
+    std::string text =
+        "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n\t<output num=\"0\" state=\"0\">";
     for (int second = 1; second <= changes; ++second)
         text += "\r\n\t\t<insert time=\"" + std::to_string(second * 1000) + "\"/>";
     return text + "\r\n\t</output>\r\n</BrivonSequencer>";
@@ -32,16 +32,15 @@ std::string ChangesEverySecond(int changes)
 
 class Cli : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteBytes(example, kWorkedExampleFile);
-        WriteBytes(invalid, "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n"
-                            "\t<output num=\"0\" state=\"0\">\r\n"
-                            "\t<norepeat/>\r\n");
+        WriteBytes(invalid,
+                   "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">\r\n"
+                   "\t<output num=\"0\" state=\"0\">\r\n"
+                   "\t<norepeat/>\r\n");
     }
 
-    CommandOutcome Run(const std::vector<std::string>& args)
-    {
+    CommandOutcome Run(const std::vector<std::string>& args) {
         std::vector<std::string> command{BRIVON_SEQ_PATH};
         command.insert(command.end(), args.begin(), args.end());
         return RunCommand(command, folder.Path());
@@ -53,8 +52,7 @@ protected:
     const std::string missing = (folder / "missing.bvq").string();
 };
 
-TEST_F(Cli, TimePrintsMillisecondsAndNormalisedText)
-{
+TEST_F(Cli, TimePrintsMillisecondsAndNormalisedText) {
     const struct {
         std::string input;
         std::string out;
@@ -78,16 +76,14 @@ TEST_F(Cli, TimePrintsMillisecondsAndNormalisedText)
     EXPECT_EQ(bad.err, "brivon-seq: invalid time: '10'\n");
 }
 
-TEST_F(Cli, CompilePrintsTheProgramAsHex)
-{
+TEST_F(Cli, CompilePrintsTheProgramAsHex) {
     const CommandOutcome outcome = Run({"compile", example});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, kExampleProgram + "\n");
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST_F(Cli, CheckSummarisesAndTellsWhetherTheProgramFits)
-{
+TEST_F(Cli, CheckSummarisesAndTellsWhetherTheProgramFits) {
     const CommandOutcome outcome = Run({"check", example});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out,
@@ -123,18 +119,18 @@ TEST_F(Cli, CheckSummarisesAndTellsWhetherTheProgramFits)
     }
 }
 
-TEST_F(Cli, NormalizeSavesAsTheEditorDoes)
-{
+TEST_F(Cli, NormalizeSavesAsTheEditorDoes) {
     const std::string loose = (folder / "loose.bvq").string();
-    WriteBytes(loose, "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60400\">\n"
-                      "\t<norepeat/>\n"
-                      "<output num=\"1\" state=\"1\">\n"
-                      "\t\t<insert time=\"20999\"/>\n"
-                      "\t</output>\n"
-                      "\t<output num=\"0\" state=\"0\">\n"
-                      "\t\t<insert time=\"20000\"/>\n"
-                      "\t\t<insert time=\"10000\"/>\n"
-                      "\t\t<insert time=\"99000\"/>\n");
+    WriteBytes(loose,
+               "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60400\">\n"
+               "\t<norepeat/>\n"
+               "<output num=\"1\" state=\"1\">\n"
+               "\t\t<insert time=\"20999\"/>\n"
+               "\t</output>\n"
+               "\t<output num=\"0\" state=\"0\">\n"
+               "\t\t<insert time=\"20000\"/>\n"
+               "\t\t<insert time=\"10000\"/>\n"
+               "\t\t<insert time=\"99000\"/>\n");
     const std::string out = (folder / "Zeitplan für Tor 2.bvq").string();
     const CommandOutcome outcome = Run({"normalize", loose, out});
     EXPECT_EQ(outcome.status, 0);
@@ -148,8 +144,7 @@ TEST_F(Cli, NormalizeSavesAsTheEditorDoes)
     EXPECT_EQ(failed.err, "brivon-seq: " + unreachable + ": cannot create file: No such file or directory\n");
 }
 
-TEST_F(Cli, SignalPrintsEveryFlipInstant)
-{
+TEST_F(Cli, SignalPrintsEveryFlipInstant) {
     // Worked out from the protocol: a 3000 ms countdown, then per byte a
     // 50 ms gap, the start pulse flip, a 50 ms pulse, and eight bits least
     // significant first, each ended by a flip, 100 ms for a 1 and 50 for a 0.
@@ -174,8 +169,7 @@ TEST_F(Cli, SignalPrintsEveryFlipInstant)
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST_F(Cli, SignalRefusesAProgramThatDoesNotFitAsCheckDoes)
-{
+TEST_F(Cli, SignalRefusesAProgramThatDoesNotFitAsCheckDoes) {
     const std::string path = (folder / "long.bvq").string();
     const struct {
         int changes;
@@ -196,8 +190,7 @@ TEST_F(Cli, SignalRefusesAProgramThatDoesNotFitAsCheckDoes)
     }
 }
 
-TEST_F(Cli, DecodeShowsWhatTheDeviceDoes)
-{
+TEST_F(Cli, DecodeShowsWhatTheDeviceDoes) {
     const std::string repeating =
         "step 0: start 0 s (00:00:00), duration 10 s (00:00:10), ON: 1\n"
         "step 1: start 10 s (00:00:10), duration 10 s (00:00:10), ON: 0 1\n"
@@ -220,8 +213,7 @@ TEST_F(Cli, DecodeShowsWhatTheDeviceDoes)
     EXPECT_TRUE(once.out.ends_with("then ends\n")) << once.out;
 }
 
-TEST_F(Cli, DecodeRefusesACorruptProgramOrBadHex)
-{
+TEST_F(Cli, DecodeRefusesACorruptProgramOrBadHex) {
     const CommandOutcome corrupt = Run({"decode", "56 0F 03 00 00 00 0A 02 00 00 0A 03 00 00 28 00 44 98"});
     EXPECT_EQ(corrupt.status, 1);
     EXPECT_EQ(corrupt.out, "");
@@ -244,18 +236,19 @@ TEST_F(Cli, DecodeRefusesACorruptProgramOrBadHex)
     }
 }
 
-TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault)
-{
+TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault) {
     const std::vector<std::vector<std::string>> commands = {
-        {"compile"}, {"check"}, {"signal"}, {"normalize"},
+        {"compile"},
+        {"check"},
+        {"signal"},
+        {"normalize"},
     };
     const std::string out = (folder / "out.bvq").string();
     for (std::vector<std::string> args : commands) {
         SCOPED_TRACE(args[0]);
         const bool normalize = args[0] == "normalize";
         args.push_back(invalid);
-        if (normalize)
-            args.push_back(out);
+        if (normalize) args.push_back(out);
         const CommandOutcome bad = Run(args);
         EXPECT_EQ(bad.status, 1);
         EXPECT_EQ(bad.out, "");
@@ -269,8 +262,7 @@ TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-TEST_F(Cli, WrongUsageShowsTheUsage)
-{
+TEST_F(Cli, WrongUsageShowsTheUsage) {
     const struct {
         std::vector<std::string> args;
         std::string problem;
@@ -297,9 +289,9 @@ TEST_F(Cli, WrongUsageShowsTheUsage)
     EXPECT_EQ(help.err, "");
 }
 
-TEST_F(Cli, AFailedOutputIsAnError)
-{
-    const std::string command = ShellQuoted(BRIVON_SEQ_PATH) + " compile " + ShellQuoted(example) + " >/dev/full 2>/dev/null";
+TEST_F(Cli, AFailedOutputIsAnError) {
+    const std::string command =
+        ShellQuoted(BRIVON_SEQ_PATH) + " compile " + ShellQuoted(example) + " >/dev/full 2>/dev/null";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);

@@ -23,21 +23,17 @@
 namespace brivon {
 namespace {
 
-std::string Join(std::initializer_list<std::string> lines, const std::string& lineEnd = "\r\n")
-{
+std::string Join(std::initializer_list<std::string> lines, const std::string& lineEnd = "\r\n") {
     std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : lineEnd) + line;
+    for (const std::string& line : lines) text += (text.empty() ? "" : lineEnd) + line;
     return text;
 }
 
-std::string Header(const std::string& deviceToken = "\"31000\"", const std::string& cycle = "60000")
-{
+std::string Header(const std::string& deviceToken = "\"31000\"", const std::string& cycle = "60000") {
     return "<BrivonSequencer version=\"100\" device=" + deviceToken + " cycle=\"" + cycle + "\">";
 }
 
-std::string OutputStart(const std::string& number, const std::string& state)
-{
+std::string OutputStart(const std::string& number, const std::string& state) {
     return "\t<output num=\"" + number + "\" state=\"" + state + "\">";
 }
 
@@ -48,8 +44,7 @@ const std::string kNoRepeat = "\t<norepeat/>";
 const std::string kClosing = "</BrivonSequencer>";
 
 // "31000 60000 norepeat | off 10000 20000 | on 20000 | off | off"
-std::string Describe(const Sequence& sequence)
-{
+std::string Describe(const Sequence& sequence) {
     std::string text = DeviceModelText(sequence.deviceIndex) + " " + std::to_string(sequence.cycle.ms) +
                        (sequence.repeat ? " repeat" : " norepeat");
     for (const ChangeList& output : sequence.outputs) {
@@ -62,16 +57,12 @@ std::string Describe(const Sequence& sequence)
     return text;
 }
 
-ReadResult ReadText(const std::string& text)
-{
+ReadResult ReadText(const std::string& text) {
     std::istringstream in(text);
     return ReadSequence(in);
 }
 
-
-
-TEST(SequenceWriter, WritesTheExactBytes)
-{
+TEST(SequenceWriter, WritesTheExactBytes) {
     EXPECT_EQ(WriteSequenceText(WorkedExample(false)), kWorkedExampleFile);
 
     Sequence repeating = Sequence::ForDevice(1, TimeValue(86400000));
@@ -92,20 +83,19 @@ struct ReadCase {
 
 const std::string kFourEmptyOutputs = " | off | off | off | off";
 
-std::vector<ReadCase> ValidCases()
-{
+std::vector<ReadCase> ValidCases() {
     return {
         {"the written example", kWorkedExampleFile, "31000 60000 norepeat | off 10000 20000 | on 20000 | off | off"},
         {"LF line ends",
          Join({Header(), kNoRepeat, OutputStart("1", "1"), Insert("20000"), kOutputEnd, kClosing}, "\n"),
          "31000 60000 norepeat | off | on 20000 | off | off"},
         {"times rounded down to seconds and merged",
-         Join({Header("\"31000\"", "60999"), OutputStart("0", "0"), Insert("10400"), Insert("10900"),
-               Insert("20999"), kOutputEnd, kClosing}),
+         Join({Header("\"31000\"", "60999"), OutputStart("0", "0"), Insert("10400"), Insert("10900"), Insert("20999"),
+               kOutputEnd, kClosing}),
          "31000 60000 repeat | off 10000 20000 | off | off | off"},
         {"times beyond the cycle dropped, the cycle end kept",
-         Join({Header(), OutputStart("0", "0"), Insert("61000"), Insert("60000"), Insert("4294967295"),
-               Insert("0"), kOutputEnd, kClosing}),
+         Join({Header(), OutputStart("0", "0"), Insert("61000"), Insert("60000"), Insert("4294967295"), Insert("0"),
+               kOutputEnd, kClosing}),
          "31000 60000 repeat | off 0 60000 | off | off | off"},
         {"ends after the header", Header(), "31000 60000 repeat" + kFourEmptyOutputs},
         {"ends after the header's line end", Header() + "\r\n", "31000 60000 repeat" + kFourEmptyOutputs},
@@ -117,12 +107,12 @@ std::vector<ReadCase> ValidCases()
         {"any characters wrap the model text", Join({Header("x31027'"), kClosing}),
          "31027 60000 repeat | off | off | off | off | off"},
         {"norepeat between outputs",
-         Join({Header(), OutputStart("0", "1"), kOutputEnd, kNoRepeat, OutputStart("1", "1"), kOutputEnd,
-               kClosing}),
+         Join({Header(), OutputStart("0", "1"), kOutputEnd, kNoRepeat, OutputStart("1", "1"), kOutputEnd, kClosing}),
          "31000 60000 norepeat | on | on | off | off"},
         {"loose text after the last value, any indentation",
-         Join({"<BrivonSequencer version=\"7\" device=\"31000\" cycle=\"60000", "<output num=\"2\" state=\"9\" and more",
-               "<insert time=\"3000\"junk", "  <insert   time=\" 4000\"/>", kOutputEnd, kClosing}),
+         Join({"<BrivonSequencer version=\"7\" device=\"31000\" cycle=\"60000",
+               "<output num=\"2\" state=\"9\" and more", "<insert time=\"3000\"junk", "  <insert   time=\" 4000\"/>",
+               kOutputEnd, kClosing}),
          "31000 60000 repeat | off | off | on 3000 4000 | off"},
         {"a repeated output adds its changes and its last state wins",
          Join({Header(), OutputStart("0", "1"), Insert("2000"), kOutputEnd, OutputStart("1", "0"), kOutputEnd,
@@ -139,52 +129,78 @@ std::vector<ReadCase> ValidCases()
     };
 }
 
-std::vector<ReadCase> InvalidCases()
-{
+std::vector<ReadCase> InvalidCases() {
     const std::string longLine = Insert("1000") + std::string(233, ' ');
     return {
         {"empty file", "", {}, 1, "line 1: empty file"},
         {"not a sequence file", "hello", {}, 1, "line 1: not a sequence file header"},
-        {"header without cycle", "<BrivonSequencer version=\"100\" device=\"31000\">", {}, 1,
+        {"header without cycle",
+         "<BrivonSequencer version=\"100\" device=\"31000\">",
+         {},
+         1,
          "line 1: not a sequence file header"},
-        {"version not a number", "<BrivonSequencer version=\"x\" device=\"31000\" cycle=\"60000\">", {}, 1,
+        {"version not a number",
+         "<BrivonSequencer version=\"x\" device=\"31000\" cycle=\"60000\">",
+         {},
+         1,
          "line 1: not a sequence file header"},
         {"model text without quotes", Header("31000"), {}, 1, "line 1: unknown device model"},
         {"overlong device token", Header("\"\"31000\"\""), {}, 1, "line 1: unknown device model"},
         {"one-character device token", Header("\""), {}, 1, "line 1: unknown device model"},
         {"unknown model", Header("\"31001\""), {}, 1, "line 1: unknown device model"},
-        {"cycle that rounds down to zero", Header("\"31000\"", "999"), {}, 1,
+        {"cycle that rounds down to zero",
+         Header("\"31000\"", "999"),
+         {},
+         1,
          "line 1: cycle shorter than one time step"},
         {"cycle of zero", Header("\"31000\"", "0"), {}, 1, "line 1: cycle shorter than one time step"},
         {"cycle beyond 32 bits", Header("\"31000\"", "4294967296"), {}, 1, "line 1: not a sequence file header"},
-        {"change time beyond 32 bits", Join({Header(), OutputStart("0", "0"), Insert("99999999999")}), {}, 3,
+        {"change time beyond 32 bits",
+         Join({Header(), OutputStart("0", "0"), Insert("99999999999")}),
+         {},
+         3,
          "line 3: unexpected line"},
-        {"output number beyond 32 bits", Join({Header(), OutputStart("4294967296", "0")}), {}, 2,
+        {"output number beyond 32 bits",
+         Join({Header(), OutputStart("4294967296", "0")}),
+         {},
+         2,
          "line 2: unexpected line"},
-        {"negative change time", Join({Header(), OutputStart("0", "0"), Insert("-1000")}), {}, 3,
+        {"negative change time",
+         Join({Header(), OutputStart("0", "0"), Insert("-1000")}),
+         {},
+         3,
          "line 3: unexpected line"},
-        {"output 4 of a 31000", Join({Header(), OutputStart("4", "0"), kOutputEnd}), {}, 2,
+        {"output 4 of a 31000",
+         Join({Header(), OutputStart("4", "0"), kOutputEnd}),
+         {},
+         2,
          "line 2: no output 4 on device 31000"},
-        {"norepeat inside an output", Join({Header(), OutputStart("0", "0"), kNoRepeat, kOutputEnd}), {}, 3,
+        {"norepeat inside an output",
+         Join({Header(), OutputStart("0", "0"), kNoRepeat, kOutputEnd}),
+         {},
+         3,
          "line 3: unexpected line"},
         {"blank line", Join({Header(), "", kClosing}), {}, 2, "line 2: unexpected line"},
         {"norepeat with a trailing blank", Join({Header(), kNoRepeat + " "}), {}, 2, "line 2: unexpected line"},
         {"closing line with a trailing blank", Join({Header(), kClosing + " "}), {}, 2, "line 2: unexpected line"},
         {"output end outside an output", Join({Header(), kOutputEnd}), {}, 2, "line 2: unexpected line"},
         {"a line of 256 characters, valid lines after it",
-         Join({Header(), OutputStart("0", "0"), longLine, Insert("2000"), kOutputEnd, kClosing}), {}, 3,
+         Join({Header(), OutputStart("0", "0"), longLine, Insert("2000"), kOutputEnd, kClosing}),
+         {},
+         3,
          "line 3: line longer than 255 characters"},
         {"a long header", Header() + std::string(200, ' '), {}, 1, "line 1: line longer than 255 characters"},
         {"NUL byte in a change line",
-         Join({Header(), OutputStart("0", "0"), "\t\t<insert time=\"1000\"/>" + std::string(1, '\0') + "x",
-               kOutputEnd, kClosing}),
-         {}, 3, "line 3: NUL byte (binary data)"},
+         Join({Header(), OutputStart("0", "0"), "\t\t<insert time=\"1000\"/>" + std::string(1, '\0') + "x", kOutputEnd,
+               kClosing}),
+         {},
+         3,
+         "line 3: NUL byte (binary data)"},
         {"NUL byte in the header", std::string(1, '\0') + Header(), {}, 1, "line 1: NUL byte (binary data)"},
     };
 }
 
-TEST(SequenceReader, ReadsValidFiles)
-{
+TEST(SequenceReader, ReadsValidFiles) {
     for (const ReadCase& c : ValidCases()) {
         SCOPED_TRACE(c.name);
         const ReadResult result = ReadText(c.text);
@@ -194,8 +210,7 @@ TEST(SequenceReader, ReadsValidFiles)
     }
 }
 
-TEST(SequenceReader, RefusesInvalidFilesNamingLineAndReason)
-{
+TEST(SequenceReader, RefusesInvalidFilesNamingLineAndReason) {
     for (const ReadCase& c : InvalidCases()) {
         SCOPED_TRACE(c.name);
         const ReadResult result = ReadText(c.text);
@@ -205,8 +220,7 @@ TEST(SequenceReader, RefusesInvalidFilesNamingLineAndReason)
     }
 }
 
-TEST(SequenceReader, StopsEarlyOnAHugeLine)
-{
+TEST(SequenceReader, StopsEarlyOnAHugeLine) {
     std::istringstream in(Join({Header(), std::string(10 * 1024 * 1024, 'x'), kClosing}));
     const ReadResult result = ReadSequence(in);
     EXPECT_FALSE(result.ok);
@@ -215,20 +229,17 @@ TEST(SequenceReader, StopsEarlyOnAHugeLine)
     EXPECT_LT(in.tellg(), std::streampos(1024 * 1024));
 }
 
-TEST(SequenceReader, LoadsAMillionChangeLinesInAnyOrder)
-{
+TEST(SequenceReader, LoadsAMillionChangeLinesInAnyOrder) {
     // 250,000 distinct seconds per output, shuffled, each named twice.
     constexpr std::uint32_t kPerOutput = 250000;
     std::mt19937 random(7);
     std::string text = Header("\"31000\"", "4000000000");
     for (int output = 0; output < 4; ++output) {
         std::vector<std::uint32_t> seconds(2 * kPerOutput);
-        for (std::uint32_t i = 0; i < seconds.size(); ++i)
-            seconds[i] = 1 + (i % kPerOutput) * 16;
+        for (std::uint32_t i = 0; i < seconds.size(); ++i) seconds[i] = 1 + (i % kPerOutput) * 16;
         std::shuffle(seconds.begin(), seconds.end(), random);
         text += "\r\n" + OutputStart(std::to_string(output), "0");
-        for (std::uint32_t s : seconds)
-            text += "\r\n" + Insert(std::to_string(s * 1000 + 999));
+        for (std::uint32_t s : seconds) text += "\r\n" + Insert(std::to_string(s * 1000 + 999));
         text += "\r\n" + kOutputEnd;
     }
 
@@ -243,8 +254,7 @@ TEST(SequenceReader, LoadsAMillionChangeLinesInAnyOrder)
 }
 
 // Random whole-second sequences survive writing and reading unchanged.
-TEST(SequenceReader, ReadsBackWhatWasWritten)
-{
+TEST(SequenceReader, ReadsBackWhatWasWritten) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 300; ++round) {
         const int device = static_cast<int>(random() % kDeviceCount);
@@ -266,8 +276,7 @@ TEST(SequenceReader, ReadsBackWhatWasWritten)
     }
 }
 
-TEST(SequenceFile, SavesAndOpensAFileWithAUtf8Name)
-{
+TEST(SequenceFile, SavesAndOpensAFileWithAUtf8Name) {
     TempFolder folder;
     const std::filesystem::path path = folder / "Zeitplan für Tor 2.bvq";
     std::string error;
@@ -284,20 +293,17 @@ constexpr std::chrono::seconds kHangDeadline{20};
 
 // Reads path on another thread, so that a read that blocks fails the test
 // instead of hanging it; opening the pipe for writing then lets it go.
-ReadResult ReadUnlessItBlocks(const std::filesystem::path& path, SourceKind accepted)
-{
+ReadResult ReadUnlessItBlocks(const std::filesystem::path& path, SourceKind accepted) {
     auto reading = std::async(std::launch::async, [&] { return ReadSequenceFile(path, accepted); });
     if (reading.wait_for(kHangDeadline) != std::future_status::ready) {
         ADD_FAILURE() << "reading " << path << " blocks";
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
     }
     return reading.get();
 }
 
-TEST(SequenceFile, ReportsAFileThatCannotBeOpened)
-{
+TEST(SequenceFile, ReportsAFileThatCannotBeOpened) {
     TempFolder folder;
     const auto pipe = folder / "pipe.bvq";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -322,8 +328,7 @@ TEST(SequenceFile, ReportsAFileThatCannotBeOpened)
     }
 }
 
-TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked)
-{
+TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked) {
     TempFolder folder;
     const auto file = folder / "example.bvq";
     WriteBytes(file, kWorkedExampleFile);
@@ -336,8 +341,7 @@ TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     auto writing = std::async(std::launch::async, [&pipe] {
         const int fd = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
+        if (fd < 0) return false;
         const bool written = ::write(fd, kWorkedExampleFile.data(), kWorkedExampleFile.size()) ==
                              static_cast<ssize_t>(kWorkedExampleFile.size());
         ::close(fd);
