@@ -76,10 +76,10 @@ struct Transmission {
 Transmission Transmit(wxWindow* parent, const brivon::Program& program, double nominalMs) {
     Transmission result;
     LightSensor sensor;
-    auto* dialog = new ScreenProgrammerDialog(parent);
+    auto* dialog = new brivon::ScreenProgrammerDialog(parent);
     dialog->SetProgram(program);
     auto* status = FirstChild<wxStaticText>(dialog);
-    auto* panel = FirstChild<ScreenProgrammer>(dialog);
+    auto* panel = FirstChild<brivon::ScreenProgrammer>(dialog);
     Clock::time_point clicked;
     wxTimer watch;
     const auto giveUp = Clock::now() + std::chrono::milliseconds(static_cast<long>(nominalMs) + 60000);

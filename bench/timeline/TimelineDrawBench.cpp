@@ -24,7 +24,7 @@ void DrawRow(benchmark::State& state, int changeCount, int height) {
     document.Select(0, changeCount / 2);
 
     auto* parent = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* row = new SequencerOutput(parent, document, 0, wxColour(0, 179, 11), wxColour(175, 0, 0));
+    auto* row = new brivon::SequencerOutput(parent, document, 0, wxColour(0, 179, 11), wxColour(175, 0, 0));
     row->SetMinSize(wxDefaultSize);
     row->SetSize(75, height);
 

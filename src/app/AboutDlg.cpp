@@ -5,6 +5,8 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+namespace brivon {
+
 AboutDlg::AboutDlg(wxWindow* parent, const wxString& title, const wxString& text)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE, "AboutDlg") {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -15,3 +17,5 @@ AboutDlg::AboutDlg(wxWindow* parent, const wxString& title, const wxString& text
     SetSizer(sizer);
     sizer->SetSizeHints(this);
 }
+
+}  // namespace brivon

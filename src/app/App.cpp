@@ -6,6 +6,8 @@
 #include "MainFrame.h"
 #include "Translations.h"
 
+namespace brivon {
+
 // Creates the main window; the program ends when it is gone.
 class App : public wxApp {
 public:
@@ -20,4 +22,6 @@ public:
     }
 };
 
-wxIMPLEMENT_APP(App);
+}  // namespace brivon
+
+wxIMPLEMENT_APP(brivon::App);

@@ -21,6 +21,8 @@
 #include "Resources.h"
 #include "SequencerOutput.h"
 
+namespace brivon {
+
 namespace {
 constexpr int kInitialGaugeRange = 63;
 const wxSize kMinimumSize(400, 400);
@@ -274,3 +276,5 @@ void MainFrame::GrowToFitSequence() {
     }
     SetSize(window);
 }
+
+}  // namespace brivon

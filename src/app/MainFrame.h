@@ -26,6 +26,9 @@ class wxMenuItem;
 class wxStaticText;
 class wxTextCtrl;
 class wxToolBar;
+
+namespace brivon {
+
 class SequencerOutput;
 
 // The tools of the main tool bar. The ON/OFF buttons use the output numbers
@@ -165,3 +168,5 @@ private:
     // not compile the program again.
     std::optional<std::uint64_t> gaugeRevision;
 };
+
+}  // namespace brivon

@@ -12,6 +12,8 @@
 #include "SequencerNewDialog.h"
 #include "WindowPrompts.h"
 
+namespace brivon {
+
 namespace {
 
 // TRANSLATORS: two filters of the file dialogs, each a name and its
@@ -167,3 +169,5 @@ void MainFrame::OnAbout(wxCommandEvent&) {
     AboutDlg about(this, wxGetTranslation(kAboutTitle), text);
     about.ShowModal();
 }
+
+}  // namespace brivon

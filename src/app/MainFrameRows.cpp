@@ -12,6 +12,8 @@
 #include "MainFrame.h"
 #include "SequencerOutput.h"
 
+namespace brivon {
+
 namespace {
 // Appended to the title while the sequence is modified.
 constexpr char kModifiedMark = '*';
@@ -211,3 +213,5 @@ void MainFrame::OnEndKillFocus(wxFocusEvent& event) {
     event.Skip();
     fieldSettler->FocusLost(*endText);
 }
+
+}  // namespace brivon

@@ -10,6 +10,8 @@
 #include "MainFrame.h"
 #include "TimeValue.h"
 
+namespace brivon {
+
 namespace {
 constexpr const char* kSettingsName = "Brivon Controls";
 constexpr const char* kSettingsGroup = "/Sequencer";
@@ -108,3 +110,5 @@ void MainFrame::SaveSettings() {
     config->Write("PosY", static_cast<long>(position.y));
     config->Write("DeviceID", static_cast<long>(document.DeviceIndex()));
 }
+
+}  // namespace brivon

@@ -6,6 +6,8 @@
 #include <wx/mousestate.h>
 #include <wx/utils.h>
 
+namespace brivon {
+
 MouseReleaseWait::MouseReleaseWait(std::function<void()> onReleased) : released(std::move(onReleased)) {
     wxEvtHandler::AddFilter(this);
 }
@@ -22,3 +24,5 @@ int MouseReleaseWait::FilterEvent(wxEvent& event) {
     }
     return Event_Skip;
 }
+
+}  // namespace brivon

@@ -4,6 +4,8 @@
 
 #include <wx/eventfilter.h>
 
+namespace brivon {
+
 // Calls back once the mouse button that is down comes up, for work that must
 // not start in the middle of a click: a modal dialog that appears between
 // the press and the release of a button swallows the button's click.
@@ -25,3 +27,5 @@ private:
     std::function<void()> released;
     bool armed = false;
 };
+
+}  // namespace brivon

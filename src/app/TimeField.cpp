@@ -5,6 +5,8 @@
 
 #include <wx/recguard.h>
 
+namespace brivon {
+
 TimeField::TimeField(wxWindow* parent, Settle settleTyped, Agrees agreesTyped)
     // The fields report Enter only with wxTE_PROCESS_ENTER on GTK.
     : wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER),
@@ -100,3 +102,5 @@ bool TimeFieldSettler::SettleAll() {
 bool TimeFieldSettler::AnyPending() const {
     return std::any_of(pending.begin(), pending.end(), [](bool waiting) { return waiting; });
 }
+
+}  // namespace brivon

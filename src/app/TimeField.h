@@ -11,6 +11,8 @@
 #include "SequenceDocument.h"
 #include "TimeValue.h"
 
+namespace brivon {
+
 // A text field for one time of the document (the cycle, or the start or end
 // of the selected interval). It owns the time it shows: showing the same
 // time again leaves what the user typed alone, so a refresh of the window
@@ -77,3 +79,5 @@ private:
     int checkDepth = 0;
     MouseReleaseWait clickInProgress;
 };
+
+}  // namespace brivon

@@ -3,6 +3,8 @@
 #include <wx/translation.h>
 #include <wx/uilocale.h>
 
+namespace brivon {
+
 namespace {
 constexpr const char* kCatalogName = "brivon-sequencer";
 }  // namespace
@@ -19,3 +21,5 @@ void SetUpTranslations(const wxString& catalogFolder) {
     translations->AddStdCatalog();
     translations->AddCatalog(kCatalogName);
 }
+
+}  // namespace brivon

@@ -8,6 +8,8 @@
 
 class wxWindow;
 
+namespace brivon {
+
 // The document commands' questions, choices and errors as the main
 // window's dialogs and message boxes.
 class WindowPrompts final : public brivon::DocumentPrompts {
@@ -28,3 +30,5 @@ private:
     wxWindow& parent;
     std::function<bool()> settle;
 };
+
+}  // namespace brivon

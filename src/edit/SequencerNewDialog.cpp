@@ -12,6 +12,8 @@
 #include "EditRules.h"
 #include "TimeValue.h"
 
+namespace brivon {
+
 SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const wxString& title, const wxSize& size)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE, "dialog") {
     // Two columns, filled row by row: labels, inputs, buttons.
@@ -87,3 +89,5 @@ void SequencerNewDialog::OnCycleLengthEnter(wxCommandEvent&) {
     const wxString typed = cycleField->GetValue();
     if (!typed.empty() && brivon::ParseTime(typed.utf8_string(), t)) cycleField->ChangeValue(t.text);
 }
+
+}  // namespace brivon

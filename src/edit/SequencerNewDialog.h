@@ -9,6 +9,8 @@ class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 
+namespace brivon {
+
 // Asks for the device model and the cycle length of a new sequence. Create
 // closes it (wxID_OK) only with a valid, non-zero cycle length; Cancel and
 // the close box give wxID_CANCEL. Enter in the cycle field normalises the
@@ -43,3 +45,5 @@ private:
     wxButton* cancelButton;
     std::uint32_t cycleMs = 0;
 };
+
+}  // namespace brivon

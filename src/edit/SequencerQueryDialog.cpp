@@ -9,6 +9,8 @@
 
 #include "EditRules.h"
 
+namespace brivon {
+
 using brivon::QueryMode;
 using brivon::QueryResult;
 
@@ -76,3 +78,5 @@ std::vector<int> SequencerQueryDialog::ButtonIds(QueryMode queryMode) {
 void SequencerQueryDialog::OnClose(wxCloseEvent&) { EndModal(static_cast<int>(QueryResult::Cancel)); }
 
 void SequencerQueryDialog::OnButton(wxCommandEvent& event) { EndModal(event.GetId()); }
+
+}  // namespace brivon

@@ -8,6 +8,8 @@
 
 class wxStaticText;
 
+namespace brivon {
+
 // Asks how to resolve an invalid or conflicting time: one message above one
 // row of buttons chosen by the query mode. The modal result is the pressed
 // button's answer (a brivon::QueryResult value), and Cancel when the dialog
@@ -29,3 +31,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace brivon

@@ -6,6 +6,8 @@
 
 #include "ProgrammerTexts.h"
 
+namespace brivon {
+
 DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& statusText, wxGauge& progressGauge,
                                                wxButton& button, ScreenProgrammer& flashPanel)
     : mainSizer(sizer), status(statusText), gauge(progressGauge), startStop(button), panel(flashPanel) {}
@@ -39,3 +41,5 @@ void DialogTransmissionView::SetButtonLabel(brivon::ButtonLabel label) {
 void DialogTransmissionView::FlipPanel() { panel.Flip(); }
 
 void DialogTransmissionView::ResetPanel() { panel.ResetLayout(); }
+
+}  // namespace brivon

@@ -9,6 +9,8 @@
 #include "ScreenProgrammer.h"
 #include "TransmissionView.h"
 
+namespace brivon {
+
 // The programming dialog's controls as the worker's changes find them: the
 // dialog's own words for every status and label, translated.
 class DialogTransmissionView final : public brivon::TransmissionView {
@@ -32,3 +34,5 @@ private:
     wxButton& startStop;
     ScreenProgrammer& panel;
 };
+
+}  // namespace brivon

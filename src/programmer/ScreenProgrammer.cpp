@@ -4,6 +4,8 @@
 
 #include "PlatformDisplay.h"
 
+namespace brivon {
+
 wxBEGIN_EVENT_TABLE(ScreenProgrammer, wxPanel)
     EVT_PAINT(ScreenProgrammer::OnPaint)
 wxEND_EVENT_TABLE()
@@ -51,3 +53,5 @@ void ScreenProgrammer::RepaintNow() {
     Update();
     brivon::SyncDisplay();
 }
+
+}  // namespace brivon

@@ -4,6 +4,8 @@
 #include <wx/dc.h>
 #include <wx/panel.h>
 
+namespace brivon {
+
 // The flashing panel the device watches: two halves, dark and light, that
 // swap at every flip. Its first layout reads dark-light from left to right.
 class ScreenProgrammer : public wxPanel {
@@ -29,3 +31,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace brivon

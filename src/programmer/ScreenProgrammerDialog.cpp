@@ -5,6 +5,8 @@
 
 #include "ProgrammerTexts.h"
 
+namespace brivon {
+
 namespace {
 constexpr int kStartStopId = 0;
 constexpr int kGaugeStepsPerByte = 10;
@@ -79,3 +81,5 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
         transmission.Start();
     }
 }
+
+}  // namespace brivon

@@ -14,6 +14,8 @@
 #include "ScreenProgrammerThread.h"
 #include "WxGuiQueue.h"
 
+namespace brivon {
+
 // The modal programming dialog: status line, progress gauge, the flashing
 // panel, Start/Stop and Exit. Its worker thread sends the program while the
 // dialog is open; closing it in any state ends the worker first.
@@ -40,3 +42,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace brivon

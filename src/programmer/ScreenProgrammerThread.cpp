@@ -2,6 +2,8 @@
 
 #include <wx/log.h>
 
+namespace brivon {
+
 namespace {
 // A little above normal; asked for only once the thread runs, because on a
 // thread not yet created it shows a message box.
@@ -34,3 +36,5 @@ wxThread::ExitCode ScreenProgrammerThread::Entry() {
     transmission.Run();
     return nullptr;
 }
+
+}  // namespace brivon

@@ -7,6 +7,8 @@
 #include "TransmissionView.h"
 #include "TransmissionWorker.h"
 
+namespace brivon {
+
 // The programming dialog's worker thread. Joinable, so that the dialog can
 // wait for its end before its windows go away.
 class ScreenProgrammerThread : public wxThread {
@@ -32,3 +34,5 @@ private:
     brivon::TransmissionWorker transmission;
     bool launched = false;
 };
+
+}  // namespace brivon

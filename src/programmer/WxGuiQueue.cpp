@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace brivon {
+
 WxGuiQueue::WxGuiQueue(wxEvtHandler& target)
     : window(target), open(std::make_shared<const bool>(true)), openRef(open) {}
 
@@ -15,3 +17,5 @@ void WxGuiQueue::Post(std::function<void()> change) {
         if (isOpen.lock()) change();
     });
 }
+
+}  // namespace brivon

@@ -7,6 +7,8 @@
 
 #include "GuiQueue.h"
 
+namespace brivon {
+
 // Runs the worker's changes through the toolkit's event queue of one window
 // on the GUI thread, in order, until Close.
 class WxGuiQueue final : public brivon::GuiQueue {
@@ -26,3 +28,5 @@ private:
     std::shared_ptr<const bool> open;
     const std::weak_ptr<const bool> openRef;
 };
+
+}  // namespace brivon

@@ -7,6 +7,8 @@
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
 
+namespace brivon {
+
 wxBEGIN_EVENT_TABLE(SequencerOutput, wxPanel)
     EVT_MOTION(SequencerOutput::OnMouseMove)
     EVT_LEFT_DOWN(SequencerOutput::OnLeftDown)
@@ -186,3 +188,5 @@ void SequencerOutput::OnLeftDown(wxMouseEvent& event) {
     else
         document.SelectAt(output, t);
 }
+
+}  // namespace brivon

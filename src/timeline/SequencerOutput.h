@@ -13,6 +13,8 @@
 
 class wxDC;
 
+namespace brivon {
+
 // One output of the document as a vertical timeline: time runs from the top
 // edge (0) to the bottom edge (the cycle end), cut into bands of the ON and
 // OFF colours, one per interval. The output's changes, the selection and
@@ -89,3 +91,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace brivon

@@ -2,6 +2,8 @@
 
 #include "DialogExpectations.h"
 
+namespace brivon {
+
 namespace {
 
 using namespace brivon;
@@ -60,3 +62,5 @@ TEST_F(EditMessagesTest, TheMessageBoxExpectationCatchesAWrongBox) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -5,6 +5,8 @@
 #include "DialogExpectations.h"
 #include "ModalRun.h"
 
+namespace brivon {
+
 namespace {
 
 using brivon::kNewCycleError;
@@ -176,3 +178,5 @@ TEST_F(SequencerNewDialogTest, ExpectationFillsTheDialogAndPressesCreate) {
 }
 
 }  // namespace
+
+}  // namespace brivon

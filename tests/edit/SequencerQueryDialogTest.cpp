@@ -5,6 +5,8 @@
 #include "DialogExpectations.h"
 #include "ModalRun.h"
 
+namespace brivon {
+
 namespace {
 
 using brivon::QueryMode;
@@ -126,3 +128,5 @@ TEST_F(SequencerQueryDialogTest, ALongMessageIsNotWrapped) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -8,6 +8,8 @@
 #include "SequenceFile.h"
 #include "TimeFieldTest.h"
 
+namespace brivon {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -324,3 +326,5 @@ TEST_F(DocumentTest, AboutShowsTheProgramAndChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -12,6 +12,8 @@
 #include "SequenceFile.h"
 #include "TimeFieldTest.h"
 
+namespace brivon {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,3 +157,5 @@ TEST_F(FileDialogTypingTest, SaveAsWritesTheTypedPathAndAddsTheExtensionToAPlain
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -49,7 +49,7 @@ protected:
         EXPECT_EQ(dialog->GetWildcard(), kSequenceWildcard);
         EXPECT_EQ(dialog->GetName(), "filedlg");
         EXPECT_EQ(dialog->GetFilename(), "") << "the dialog preselects no file";
-        EXPECT_NE(dynamic_cast<MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
+        EXPECT_NE(dynamic_cast<brivon::MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
         dialog->SetFilterIndex(filter);
         if (answer == wxID_OK) Choose(*dialog);
         return answer;
@@ -112,9 +112,9 @@ inline ExpectMessageBox ExpectOpenError() {
 
 // Closes the About box with OK after checking its title, name and text.
 template <>
-class wxExpectModal<AboutDlg> : public wxExpectModalBase<AboutDlg> {
+class wxExpectModal<brivon::AboutDlg> : public wxExpectModalBase<brivon::AboutDlg> {
 protected:
-    int OnInvoked(AboutDlg* dialog) const override {
+    int OnInvoked(brivon::AboutDlg* dialog) const override {
         EXPECT_EQ(dialog->GetTitle(), "Brivon - About");
         EXPECT_EQ(dialog->GetName(), "AboutDlg");
         const auto labels = ChildrenOf<wxStaticText>(dialog);
@@ -130,16 +130,16 @@ protected:
 // Closes the programming dialog after checking that its progress gauge
 // counts ten steps for each of the programLength bytes.
 template <>
-class wxExpectModal<ScreenProgrammerDialog> : public wxExpectModalBase<ScreenProgrammerDialog> {
+class wxExpectModal<brivon::ScreenProgrammerDialog> : public wxExpectModalBase<brivon::ScreenProgrammerDialog> {
 public:
     explicit wxExpectModal(std::size_t programLength) : length(programLength) {}
 
 protected:
-    int OnInvoked(ScreenProgrammerDialog* dialog) const override {
+    int OnInvoked(brivon::ScreenProgrammerDialog* dialog) const override {
         const auto gauges = ChildrenOf<wxGauge>(dialog);
         EXPECT_TRUE(gauges.size() == 1 && gauges.front()->GetRange() == static_cast<int>(10 * length))
             << "a gauge of " << 10 * length << " steps";
-        EXPECT_NE(dynamic_cast<MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
+        EXPECT_NE(dynamic_cast<brivon::MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
         return wxID_OK;
     }
 

@@ -5,6 +5,8 @@
 #include "EditMessages.h"
 #include "TimeFieldTest.h"
 
+namespace brivon {
+
 namespace {
 
 using enum brivon::QueryResult;
@@ -93,3 +95,5 @@ TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -18,6 +18,8 @@
 #include "SequencerOutput.h"
 #include "WxTestHarness.h"
 
+namespace brivon {
+
 class MainFrameProbe : public MainFrame {
 public:
     MainFrameProbe() : MainFrame("Brivon - Sequencer", wxSize(300, 300)) {}
@@ -105,3 +107,5 @@ protected:
 
     MainFrameProbe* frame = nullptr;
 };
+
+}  // namespace brivon

@@ -12,6 +12,8 @@
 #include "TimeValue.h"
 #include "WorkedExample.h"
 
+namespace brivon {
+
 namespace {
 
 TEST_F(MainWindowTest, StartsWithoutSequence) {
@@ -330,3 +332,5 @@ TEST_F(MainWindowTest, PercentFieldsShowTheWholeWidestValue) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -7,6 +7,8 @@
 #include "SequenceFile.h"
 #include "TimeFieldTest.h"
 
+namespace brivon {
+
 namespace {
 
 using enum brivon::QueryResult;
@@ -89,3 +91,5 @@ TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
 }
 
 }  // namespace
+
+}  // namespace brivon

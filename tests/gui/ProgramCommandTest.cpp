@@ -5,6 +5,8 @@
 #include "EditMessages.h"
 #include "TimeFieldTest.h"
 
+namespace brivon {
+
 namespace {
 
 using enum brivon::QueryResult;
@@ -71,3 +73,5 @@ TEST_F(ProgramCommandTest, ProgramSettlesATypedCycleFirstAndAsksOnce) {
 }
 
 }  // namespace
+
+}  // namespace brivon

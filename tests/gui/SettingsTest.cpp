@@ -8,6 +8,8 @@
 #include "MainFrameProbe.h"
 #include "TimeValue.h"
 
+namespace brivon {
+
 namespace {
 
 class SettingsTest : public WxTest {
@@ -113,3 +115,5 @@ TEST_F(SettingsTest, UnwritableStoreIsIgnoredQuietly) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -6,6 +6,8 @@
 #include "EditMessages.h"
 #include "TimeFieldTest.h"
 
+namespace brivon {
+
 namespace {
 
 using enum brivon::QueryResult;
@@ -292,3 +294,5 @@ TEST_F(TimeEditTest, ClickOnARowSettlesTheTypedTimeFirst) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -13,6 +13,8 @@
 #include "MainFrameProbe.h"
 #include "ModalRun.h"
 
+namespace brivon {
+
 class TimeFieldTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -134,3 +136,5 @@ private:
     bool closing = false;
     int answered = 0;
 };
+
+}  // namespace brivon

@@ -7,6 +7,8 @@
 #include "DialogExpectations.h"
 #include "MainFrameProbe.h"
 
+namespace brivon {
+
 namespace {
 
 // Rows tall enough for their minimum height; output 0 changes at 20 s and
@@ -160,3 +162,5 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -9,6 +9,8 @@
 #include "SequencerOutput.h"
 #include "WxTestHarness.h"
 
+namespace brivon {
+
 namespace {
 
 const wxColour kOn(0, 179, 11);
@@ -247,3 +249,5 @@ TEST_F(TimelinePaintTest, HundredThousandChangesDrawLikeEveryBandDrawn) {
 }
 
 }  // namespace
+
+}  // namespace brivon

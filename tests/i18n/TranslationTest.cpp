@@ -25,6 +25,8 @@
 #include "Signal.h"
 #include "Translations.h"
 
+namespace brivon {
+
 namespace {
 
 // The language the environment names, and the translations set up for it,
@@ -156,3 +158,5 @@ TEST(Translation, LanguageWithoutCatalogKeepsEnglish) {
 }
 
 }  // namespace
+
+}  // namespace brivon

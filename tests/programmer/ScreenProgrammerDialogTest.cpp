@@ -23,6 +23,8 @@
 #include "Signal.h"
 #include "WorkedExample.h"
 
+namespace brivon {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -304,3 +306,5 @@ INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
                          [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace
+
+}  // namespace brivon

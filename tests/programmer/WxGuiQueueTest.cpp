@@ -9,6 +9,8 @@
 
 #include "WxGuiQueue.h"
 
+namespace brivon {
+
 namespace {
 
 class WxGuiQueueTest : public WxTest {
@@ -60,3 +62,5 @@ TEST_F(WxGuiQueueTest, RunsNoChangeOnceClosed) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -13,6 +13,8 @@
 #include "MainFrameProbe.h"
 #include "SequenceFile.h"
 
+namespace brivon {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +151,5 @@ TEST_F(SaveFaultTest, SaveOnAReadOnlyFileSystem) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -8,6 +8,8 @@
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
 
+namespace brivon {
+
 namespace {
 
 // A damaged settings store, or one written on a monitor that is gone: the
@@ -85,3 +87,5 @@ TEST_F(SettingsRecoveryTest, StartsWithinReachAndNewWorks) {
 }
 
 }  // namespace
+
+}  // namespace brivon

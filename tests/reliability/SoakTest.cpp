@@ -11,6 +11,8 @@
 #include "Program.h"
 #include "SequenceFile.h"
 
+namespace brivon {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,3 +133,5 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
 }
 
 }  // namespace
+
+}  // namespace brivon

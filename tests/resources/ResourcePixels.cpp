@@ -16,6 +16,8 @@
 #include "save_tool.xpm"
 #include "save_tool_32.xpm"
 
+namespace brivon {
+
 std::vector<std::uint32_t> Pixels(const wxBitmap& bitmap) {
     const wxImage image = bitmap.ConvertToImage();
     std::vector<std::uint32_t> pixels;
@@ -45,3 +47,5 @@ const std::vector<ToolCase>& ToolCases() {
     };
     return cases;
 }
+
+}  // namespace brivon

@@ -8,6 +8,8 @@
 
 #include "Resources.h"
 
+namespace brivon {
+
 // A bitmap's pixels, row by row, as 0xRRGGBB, transparent ones as kClear.
 inline constexpr std::uint32_t kClear = 0xFF000000;  // outside the RGB values
 std::vector<std::uint32_t> Pixels(const wxBitmap& bitmap);
@@ -24,3 +26,5 @@ struct ToolCase {
 };
 
 const std::vector<ToolCase>& ToolCases();
+
+}  // namespace brivon

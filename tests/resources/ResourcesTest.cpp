@@ -15,6 +15,8 @@
 #include "ResourcePixels.h"
 #include "Resources.h"
 
+namespace brivon {
+
 namespace {
 
 using brivon::resources::ToolBitmap;
@@ -118,3 +120,5 @@ TEST_F(WxTest, MainWindowUsesEveryResolution) {
 }
 
 }  // namespace
+
+}  // namespace brivon

@@ -18,6 +18,8 @@
 #include "Resources.h"
 #include "ScreenCapture.h"
 
+namespace brivon {
+
 namespace {
 
 // Whether every drawn (not transparent) pixel of the size x size artwork
@@ -69,3 +71,5 @@ TEST_F(WxTest, ToolBarShowsTheArtworkOfTheScreensScale) {
 }
 
 }  // namespace
+
+}  // namespace brivon

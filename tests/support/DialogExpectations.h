@@ -25,20 +25,20 @@
 // dialog is not titled "Brivon - Sequencer", does not offer the answer, or,
 // when an expected query is given, shows other buttons or another message.
 template <>
-class wxExpectModal<SequencerQueryDialog> : public wxExpectModalBase<SequencerQueryDialog> {
+class wxExpectModal<brivon::SequencerQueryDialog> : public wxExpectModalBase<brivon::SequencerQueryDialog> {
 public:
     explicit wxExpectModal(brivon::QueryResult answerGiven) : answer(answerGiven) {}
     wxExpectModal(brivon::QueryResult answerGiven, const brivon::EditQuery& expectedQuery)
         : answer(answerGiven), expected(expectedQuery) {}
 
 protected:
-    int OnInvoked(SequencerQueryDialog* dialog) const override {
+    int OnInvoked(brivon::SequencerQueryDialog* dialog) const override {
         EXPECT_EQ(dialog->GetTitle(), brivon::kSequencerTitle);
         std::vector<int> shown;
         for (const wxButton* button : ChildrenOf<wxButton>(dialog))
             shown.push_back(button->GetId());
         if (expected) {
-            EXPECT_EQ(shown, SequencerQueryDialog::ButtonIds(expected->mode))
+            EXPECT_EQ(shown, brivon::SequencerQueryDialog::ButtonIds(expected->mode))
                 << "query mode " << static_cast<int>(expected->mode);
             const auto labels = ChildrenOf<wxStaticText>(dialog);
             EXPECT_TRUE(labels.size() == 1 && labels.front()->GetLabel() == expected->message)
@@ -67,7 +67,7 @@ private:
 // appears (answer it with the next expectation) and the user then gives up:
 // wxID_CANCEL. Cancelled() presses Cancel straight away.
 template <>
-class wxExpectModal<SequencerNewDialog> : public wxExpectModalBase<SequencerNewDialog> {
+class wxExpectModal<brivon::SequencerNewDialog> : public wxExpectModalBase<brivon::SequencerNewDialog> {
 public:
     wxExpectModal(int deviceIndex, const wxString& cycleText) : device(deviceIndex), cycle(cycleText) {}
 
@@ -81,7 +81,7 @@ public:
     }
 
 protected:
-    int OnInvoked(SequencerNewDialog* dialog) const override {
+    int OnInvoked(brivon::SequencerNewDialog* dialog) const override {
         if (initialDevice) {
             EXPECT_EQ(dialog->GetDeviceIndex(), *initialDevice) << "preselected device";
         }
