@@ -54,7 +54,7 @@ void Load(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         std::istringstream in(text);
         brivon::ReadResult result = brivon::ReadSequence(in);
-        if (!result.ok) state.SkipWithError(result.error.c_str());
+        if (!result.ok) state.SkipWithError(result.failure.Message().c_str());
         benchmark::DoNotOptimize(result);
     }
     state.SetComplexityN(state.range(0));
@@ -82,7 +82,7 @@ void BM_LoadAndCompile(benchmark::State& state) {
     for (auto _ : state) {
         std::istringstream in(text);
         const brivon::ReadResult result = brivon::ReadSequence(in);
-        benchmark::DoNotOptimize(brivon::CompileProgram(result.sequence));
+        benchmark::DoNotOptimize(brivon::CompileProgram(result.value));
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));

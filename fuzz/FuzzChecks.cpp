@@ -81,11 +81,11 @@ void CheckWrittenBack(const Sequence& sequence, Report& report) {
     const std::string written = WriteSequenceText(sequence);
     const ReadResult again = ReadText(written);
     if (!again.ok) {
-        report.Fail("the written text does not read back: " + again.error);
+        report.Fail("the written text does not read back: " + again.failure.Message());
         return;
     }
-    report.Expect(again.sequence == sequence, "the written text reads back as a different sequence");
-    report.Expect(WriteSequenceText(again.sequence) == written, "the sequence read back is written differently");
+    report.Expect(again.value == sequence, "the written text reads back as a different sequence");
+    report.Expect(WriteSequenceText(again.value) == written, "the sequence read back is written differently");
 }
 
 std::uint8_t StatesAt(const Sequence& sequence, std::uint32_t ms) {
@@ -101,14 +101,14 @@ std::uint8_t StatesAt(const Sequence& sequence, std::uint32_t ms) {
 void CheckCompiled(const Sequence& sequence, Report& report) {
     const DecodeResult decoded = DecodeProgram(CompileProgram(sequence));
     if (!decoded.ok) {
-        report.Fail("the compiled program does not decode: " + decoded.error);
+        report.Fail("the compiled program does not decode: " + decoded.failure.Message());
         return;
     }
-    report.Expect(decoded.program.repeats == sequence.repeat, "the program's repeat setting differs from the file's");
+    report.Expect(decoded.value.repeats == sequence.repeat, "the program's repeat setting differs from the file's");
     std::set<std::uint32_t> changeTimes;
     for (const ChangeList& output : sequence.outputs)
         for (const TimeValue& change : output.Changes()) changeTimes.insert(change.ms);
-    const std::vector<ProgramStep>& steps = decoded.program.steps;
+    const std::vector<ProgramStep>& steps = decoded.value.steps;
     if (changeTimes.empty()) {
         report.Expect(
             steps.size() == 1 && steps[0].durationSeconds == 0 && steps[0].outputStates == StatesAt(sequence, 0),
@@ -293,13 +293,14 @@ Problems CheckSequenceFile(std::span<const std::uint8_t> bytes) {
     ExpectTimeStep(report);
     const ReadResult read = ReadText(AsText(bytes));
     if (!read.ok) {
-        report.Expect(!read.error.empty() && read.errorLine >= 1, "a refused file has no reason or no line");
+        report.Expect(!read.failure.reason.empty() && read.failure.line >= 1,
+                      "a refused file has no reason or no line");
         return report.Take();
     }
-    report.Expect(read.error.empty(), "an accepted file has an error text");
-    CheckConsistent(read.sequence, report);
-    CheckWrittenBack(read.sequence, report);
-    CheckCompiled(read.sequence, report);
+    report.Expect(read.failure.reason.empty(), "an accepted file has an error text");
+    CheckConsistent(read.value, report);
+    CheckWrittenBack(read.value, report);
+    CheckCompiled(read.value, report);
     return report.Take();
 }
 
@@ -333,11 +334,11 @@ Problems CheckProgram(std::span<const std::uint8_t> bytes) {
     ExpectTimeStep(report);
     const DecodeResult decoded = DecodeProgram(bytes);
     if (decoded.ok) {
-        report.Expect(decoded.error.empty(), "an accepted program has an error text");
-        CheckLayout(bytes, decoded.program, report);
+        report.Expect(decoded.failure.reason.empty(), "an accepted program has an error text");
+        CheckLayout(bytes, decoded.value, report);
     } else {
-        report.Expect(!decoded.error.empty(), "a refused program has no reason");
-        report.Expect(decoded.program.steps.empty(), "a refused program has steps");
+        report.Expect(!decoded.failure.reason.empty(), "a refused program has no reason");
+        report.Expect(decoded.value.steps.empty(), "a refused program has steps");
     }
 
     if (const auto raw = RawSteps(bytes)) {
@@ -345,8 +346,8 @@ Problems CheckProgram(std::span<const std::uint8_t> bytes) {
             const std::optional<Program> compiled = CompileFromSteps(*raw, repeat);
             if (!compiled || !std::equal(compiled->begin(), compiled->end(), bytes.begin(), bytes.end())) continue;
             if (!decoded.ok)
-                report.Fail("a compiled program was refused: " + decoded.error);
-            else if (decoded.program.repeats != repeat)
+                report.Fail("a compiled program was refused: " + decoded.failure.Message());
+            else if (decoded.value.repeats != repeat)
                 report.Fail(repeat ? "a repeating program was read as running once"
                                    : "a program that runs once was read as repeating");
         }

@@ -44,10 +44,10 @@ struct Streams {
 std::optional<Sequence> LoadFile(const std::string& path, const Streams& io) {
     ReadResult result = ReadSequenceFile(path);
     if (!result.ok) {
-        io.err << kProgramName << ": " << path << ": " << result.error << '\n';
+        io.err << kProgramName << ": " << path << ": " << result.failure.Message() << '\n';
         return std::nullopt;
     }
-    return std::move(result.sequence);
+    return std::move(result.value);
 }
 
 // Program memory of the device in bytes; 0 outside the table.
@@ -165,9 +165,8 @@ int CheckCommand(const std::vector<std::string>& args, const Streams& io) {
 int NormalizeCommand(const std::vector<std::string>& args, const Streams& io) {
     const auto sequence = LoadFile(args[0], io);
     if (!sequence) return kExitFailure;
-    std::string error;
-    if (!SaveSequenceFile(args[1], *sequence, error)) {
-        io.err << kProgramName << ": " << args[1] << ": " << error << '\n';
+    if (const auto saved = SaveSequenceFile(args[1], *sequence); !saved.ok) {
+        io.err << kProgramName << ": " << args[1] << ": " << saved.failure.Message() << '\n';
         return kExitFailure;
     }
     return kExitOk;
@@ -198,15 +197,15 @@ int DecodeCommand(const std::vector<std::string>& args, const Streams& io) {
     }
     const DecodeResult decoded = DecodeProgram(*bytes);
     if (!decoded.ok) {
-        io.err << kProgramName << ": corrupt program: " << decoded.error << '\n';
+        io.err << kProgramName << ": corrupt program: " << decoded.failure.Message() << '\n';
         return kExitFailure;
     }
-    const std::vector<ProgramStep>& steps = decoded.program.steps;
+    const std::vector<ProgramStep>& steps = decoded.value.steps;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         io.out << "step " << i << ": start " << SecondsText(steps[i].startSeconds) << ", duration "
                << SecondsText(steps[i].durationSeconds) << ", ON: " << OutputsOnText(steps[i].outputStates) << '\n';
     }
-    io.out << (decoded.program.repeats ? "then repeats" : "then ends") << '\n';
+    io.out << (decoded.value.repeats ? "then repeats" : "then ends") << '\n';
     return kExitOk;
 }
 

@@ -160,30 +160,26 @@ int SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error) {
+Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
     std::filesystem::path target = path;
-    if (!ResolveLinks(target, error)) return false;
+    if (std::string why; !ResolveLinks(target, why)) return Failure{0, why};
     if (!target.has_filename()) {
-        error = Reason("cannot replace file", EISDIR);
-        return false;
+        return Failure{0, Reason("cannot replace file", EISDIR)};
     }
 
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists) {
         if (S_ISDIR(existing.st_mode)) {
-            error = Reason("cannot replace file", EISDIR);
-            return false;
+            return Failure{0, Reason("cannot replace file", EISDIR)};
         }
         if (!S_ISREG(existing.st_mode)) {
-            error = "cannot replace file: not a regular file";
-            return false;
+            return Failure{0, "cannot replace file: not a regular file"};
         }
         // A file the user made read-only stays protected, as when it was
         // written in place.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-            error = Reason("cannot write file", errno);
-            return false;
+            return Failure{0, Reason("cannot write file", errno)};
         }
     }
 
@@ -195,14 +191,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     int fd = CreateNamelessFile(folder, unsupported);
     if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, temporary);
     if (fd < 0) {
-        error = Reason("cannot create file", errno);
-        return false;
+        return Failure{0, Reason("cannot create file", errno)};
     }
     auto abandon = [&](std::string_view what, int errorNumber) {
         if (fd >= 0) ::close(fd);
         if (!temporary.empty()) ::unlink(temporary.c_str());
-        error = Reason(what, errorNumber);
-        return false;
+        return Failure{0, Reason(what, errorNumber)};
     };
 
     if (exists) {
@@ -225,10 +219,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
     // The new contents are in place; only their durability is in doubt here,
     // and the caller had better keep the document marked unsaved.
     if (const int failure = SyncFolder(folder)) {
-        error = Reason("saved, but cannot flush the folder", failure);
-        return false;
+        return Failure{0, Reason("saved, but cannot flush the folder", failure)};
     }
-    return true;
+    return {};
 }
 
 }  // namespace brivon

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "Outcome.h"
+
 namespace brivon {
 
 // Replaces path by contents without ever destroying the previous file: writes
@@ -12,7 +14,7 @@ namespace brivon {
 // create nameless files, a hidden temporary file is written instead. A
 // symbolic link is followed and stays a link, unless another user planted it
 // in a shared folder such as /tmp. On failure the old file is unchanged, no
-// temporary file is left, error says why and the result is false.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string& error);
+// temporary file is left, and the failure says why.
+Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 }  // namespace brivon

@@ -86,8 +86,7 @@ SaveResult DocumentCommands::SaveSequence(bool askFirst, bool chooseFile) {
 
 bool DocumentCommands::SaveSequenceFile(const std::string& path) {
     // The message the user sees is the same whatever went wrong.
-    std::string error;
-    return brivon::SaveSequenceFile(FileSystemPath(path), document.GetSequence(), error);
+    return brivon::SaveSequenceFile(FileSystemPath(path), document.GetSequence()).ok;
 }
 
 bool DocumentCommands::LoadSequenceFile(const std::string& path) {
@@ -95,7 +94,7 @@ bool DocumentCommands::LoadSequenceFile(const std::string& path) {
     // the window for good.
     ReadResult read = ReadSequenceFile(FileSystemPath(path), SourceKind::RegularFile);
     if (!read.ok) return false;
-    document.Open(std::move(read.sequence), path);
+    document.Open(std::move(read.value), path);
     return true;
 }
 

@@ -96,13 +96,8 @@ Program CompileProgram(const Sequence& sequence) {
 }
 
 DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
-    DecodeResult result;
     const std::size_t size = program.size();
-    auto fail = [&result](std::string why) {
-        result.error = std::move(why);
-        result.program = {};
-        return result;
-    };
+    auto fail = [](std::string why) { return DecodeResult(Failure{0, std::move(why)}); };
     if (size < kSmallestProgram)
         return fail("program of " + std::to_string(size) + " bytes is shorter than the " +
                     std::to_string(kSmallestProgram) + " bytes of one step");
@@ -122,7 +117,8 @@ DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
 
     const std::size_t stepCount = (size - kSmallestProgram) / kStepSize + 1;
     const std::uint8_t countByte = program[2];
-    std::vector<ProgramStep>& steps = result.program.steps;
+    DecodedProgram decoded;
+    std::vector<ProgramStep>& steps = decoded.steps;
     std::uint64_t startSeconds = 0;
     for (std::size_t i = 0; i < stepCount; ++i) {
         const auto step = program.subspan(kHeaderSize + i * kStepSize, kStepSize);
@@ -138,7 +134,7 @@ DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
         // tells whether it repeats.
         if (countByte != 1 && countByte != 2)
             return fail("step count is " + std::to_string(countByte) + " for a single step, expected 1 or 2");
-        result.program.repeats = countByte == 1;
+        decoded.repeats = countByte == 1;
     } else {
         if (countByte != Low8(static_cast<std::uint32_t>(stepCount)))
             return fail("step count is " + std::to_string(countByte) + " for " + std::to_string(stepCount) + " steps");
@@ -148,10 +144,9 @@ DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
         // changes the state.
         const ProgramStep& last = steps.back();
         const ProgramStep& beforeLast = steps[stepCount - 2];
-        result.program.repeats = !(last.durationSeconds == 0 && last.outputStates == beforeLast.outputStates);
+        decoded.repeats = !(last.durationSeconds == 0 && last.outputStates == beforeLast.outputStates);
     }
-    result.ok = true;
-    return result;
+    return decoded;
 }
 
 }  // namespace brivon

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ChangeList.h"
+#include "Outcome.h"
 #include "Sequence.h"
 
 namespace brivon {
@@ -32,11 +33,8 @@ struct DecodedProgram {
     bool repeats = true;
 };
 
-struct DecodeResult {
-    bool ok = false;
-    std::string error;  // why the program is corrupt, when !ok
-    DecodedProgram program;
-};
+// The program read back, or why it is corrupt.
+using DecodeResult = Outcome<DecodedProgram>;
 
 // Checks the start mark, the length, the length byte, the reserved byte, both
 // checksums and the step count, then reads the steps back. On failure error

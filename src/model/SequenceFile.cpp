@@ -237,21 +237,16 @@ private:
     std::size_t foldAt = kFirstFold;
 };
 
-ReadResult Failure(int line, std::string_view reason) {
-    ReadResult result;
-    result.errorLine = line;
-    result.error = line > 0 ? "line " + std::to_string(line) + ": " + std::string(reason) : std::string(reason);
-    return result;
-}
+ReadResult Refusal(int line, std::string_view reason) { return Failure{line, std::string(reason)}; }
 
 // The failure for a line that could not be read; nothing for a plain line or
 // the end of the file.
 std::optional<ReadResult> UnreadableLine(LineReader::Status status, const LineReader& reader) {
     switch (status) {
-        case LineReader::Status::TooLong: return Failure(reader.LineNumber(), "line longer than 255 characters");
-        case LineReader::Status::NulByte: return Failure(reader.LineNumber(), "NUL byte (binary data)");
+        case LineReader::Status::TooLong: return Refusal(reader.LineNumber(), "line longer than 255 characters");
+        case LineReader::Status::NulByte: return Refusal(reader.LineNumber(), "NUL byte (binary data)");
         case LineReader::Status::ReadError:
-            return Failure(0, std::string("cannot read file: ") + std::strerror(reader.ReadErrno()));
+            return Refusal(0, std::string("cannot read file: ") + std::strerror(reader.ReadErrno()));
         case LineReader::Status::Line:
         case LineReader::Status::End: break;
     }
@@ -262,19 +257,19 @@ ReadResult ReadSequenceLines(LineReader& reader) {
     std::string_view line;
     LineReader::Status status = reader.Next(line);
     if (auto failure = UnreadableLine(status, reader)) return *failure;
-    if (status == LineReader::Status::End) return Failure(1, "empty file");
+    if (status == LineReader::Status::End) return Refusal(1, "empty file");
 
     const ScanResult header = ScanLine(line, kHeaderFormat);
-    if (header.converted != 3) return Failure(1, "not a sequence file header");
+    if (header.converted != 3) return Refusal(1, "not a sequence file header");
     // The token keeps whatever wraps the model text (the writer's quotes);
     // those two characters are not compared.
     const std::string_view deviceToken = header.word;
     const std::optional<int> deviceIndex = deviceToken.size() >= 2
                                                ? DeviceIndexFromModelText(deviceToken.substr(1, deviceToken.size() - 2))
                                                : std::nullopt;
-    if (!deviceIndex) return Failure(1, "unknown device model");
+    if (!deviceIndex) return Refusal(1, "unknown device model");
     const TimeValue cycle(header.numbers[1]);
-    if (cycle.ms == 0) return Failure(1, "cycle shorter than one time step");
+    if (cycle.ms == 0) return Refusal(1, "cycle shorter than one time step");
 
     Sequence sequence = Sequence::ForDevice(*deviceIndex, cycle);
     std::vector<ChangeCollector> collected(sequence.outputs.size());
@@ -289,10 +284,10 @@ ReadResult ReadSequenceLines(LineReader& reader) {
             continue;
         }
         const ScanResult start = ScanLine(line, kOutputFormat);
-        if (start.converted != 2) return Failure(reader.LineNumber(), "unexpected line");
+        if (start.converted != 2) return Refusal(reader.LineNumber(), "unexpected line");
         const std::uint32_t number = start.numbers[0];
         if (number >= sequence.outputs.size())
-            return Failure(reader.LineNumber(),
+            return Refusal(reader.LineNumber(),
                            "no output " + std::to_string(number) + " on device " + DeviceModelText(*deviceIndex));
         sequence.outputs[number].SetInitialState(start.numbers[1] != 0);
 
@@ -310,16 +305,13 @@ ReadResult ReadSequenceLines(LineReader& reader) {
             } else if (line == kOutputEndLine) {
                 break;
             } else {
-                return Failure(reader.LineNumber(), "unexpected line");
+                return Refusal(reader.LineNumber(), "unexpected line");
             }
         }
     }
 
     for (std::size_t i = 0; i < collected.size(); ++i) sequence.outputs[i].AssignChanges(collected[i].TakeTimes());
-    ReadResult result;
-    result.ok = true;
-    result.sequence = std::move(sequence);
-    return result;
+    return sequence;
 }
 
 }  // namespace
@@ -341,10 +333,10 @@ ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accept
     // Without O_NONBLOCK, opening a pipe would wait for a writer before the
     // file type could be looked at.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
-    if (fd < 0) return Failure(0, std::string("cannot open file: ") + std::strerror(errno));
+    if (fd < 0) return Refusal(0, std::string("cannot open file: ") + std::strerror(errno));
     auto refuse = [fd](std::string_view reason) {
         ::close(fd);
-        return Failure(0, "cannot open file: " + std::string(reason));
+        return Refusal(0, "cannot open file: " + std::string(reason));
     };
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
@@ -367,8 +359,8 @@ ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accept
     return result;
 }
 
-bool SaveSequenceFile(const std::filesystem::path& path, const Sequence& sequence, std::string& error) {
-    return WriteFileAtomically(path, WriteSequenceText(sequence), error);
+Outcome<void> SaveSequenceFile(const std::filesystem::path& path, const Sequence& sequence) {
+    return WriteFileAtomically(path, WriteSequenceText(sequence));
 }
 
 }  // namespace brivon

@@ -4,6 +4,7 @@
 #include <istream>
 #include <string>
 
+#include "Outcome.h"
 #include "Sequence.h"
 
 namespace brivon {
@@ -11,12 +12,9 @@ namespace brivon {
 // The exact bytes of a sequence file: lines joined by CR LF, none after the last.
 std::string WriteSequenceText(const Sequence& sequence);
 
-struct ReadResult {
-    bool ok = false;
-    Sequence sequence;  // valid only when ok
-    int errorLine = 0;  // 1-based line of the fault; 0 when the file could not be read at all
-    std::string error;  // short reason, when !ok
-};
+// A sequence read from a file, or the line and reason it was refused for
+// (line 0 when the file could not be read at all).
+using ReadResult = Outcome<Sequence>;
 
 // What ReadSequenceFile agrees to open. Opening a named pipe waits for a
 // writer and a device may never end, so the editor takes regular files
@@ -30,6 +28,6 @@ ReadResult ReadSequence(std::istream& in);
 ReadResult ReadSequenceFile(const std::filesystem::path& path, SourceKind accepted = SourceKind::AnyFile);
 
 // Writes the sequence so that the previous file survives any failure.
-bool SaveSequenceFile(const std::filesystem::path& path, const Sequence& sequence, std::string& error);
+Outcome<void> SaveSequenceFile(const std::filesystem::path& path, const Sequence& sequence);
 
 }  // namespace brivon

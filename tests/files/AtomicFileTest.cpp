@@ -20,6 +20,14 @@
 namespace brivon {
 namespace {
 
+// A write as a yes or no, with the failure's message in error, as the
+// assertions below read it.
+bool WriteReporting(const std::filesystem::path& path, std::string_view contents, std::string& error) {
+    const Outcome<void> written = WriteFileAtomically(path, contents);
+    error = written.failure.Message();
+    return written.ok;
+}
+
 // Everything a file descriptor yields until its end.
 std::string ReadAll(int fd) {
     std::string text;
@@ -40,7 +48,7 @@ bool WriteAtMostAKilobyte(const std::filesystem::path& path, std::string& error)
     const rlimit small{1024, saved.rlim_max};
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = WriteFileAtomically(path, std::string(64 * 1024, 'x'), error);
+    const bool written = WriteReporting(path, std::string(64 * 1024, 'x'), error);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     return written;
@@ -59,7 +67,7 @@ TEST(AtomicFile, ReplacesTheContentsKeepingThePermissionBits) {
     ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
 
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically(target, "new", error)) << error;
+    ASSERT_TRUE(WriteReporting(target, "new", error)) << error;
     EXPECT_EQ(ReadBytes(target), "new");
     EXPECT_EQ(PermissionBits(target), 0604u);
     EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
@@ -70,7 +78,7 @@ TEST(AtomicFile, CreatesANewFileAsTheUmaskAllows) {
     const auto target = folder / "new.bvq";
     const mode_t previousMask = ::umask(027);
     std::string error;
-    const bool written = WriteFileAtomically(target, "contents", error);
+    const bool written = WriteReporting(target, "contents", error);
     ::umask(previousMask);
 
     ASSERT_TRUE(written) << error;
@@ -87,7 +95,7 @@ TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink) {
     std::filesystem::create_symlink("../real/target.bvq", link);
 
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically(link, "new", error)) << error;
+    ASSERT_TRUE(WriteReporting(link, "new", error)) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::filesystem::read_symlink(link), "../real/target.bvq");
     EXPECT_EQ(ReadBytes(folder / "real" / "target.bvq"), "new");
@@ -128,7 +136,7 @@ TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner) {
             GTEST_SKIP() << "cannot give a link to another user: " << std::strerror(errno);
 
         std::string error;
-        EXPECT_EQ(WriteFileAtomically(link, "new", error), c.followed);
+        EXPECT_EQ(WriteReporting(link, "new", error), c.followed);
         EXPECT_EQ(error, c.followed ? "" : "cannot follow link: owned by another user in a shared folder");
         EXPECT_EQ(ReadBytes(victim), c.followed ? "new" : "old");
         EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -146,7 +154,7 @@ TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone) {
         TempFolder folder;
         const auto started = std::chrono::steady_clock::now();
         std::string error;
-        ASSERT_TRUE(WriteFileAtomically(folder / "measure.bvq", newContents, error)) << error;
+        ASSERT_TRUE(WriteReporting(folder / "measure.bvq", newContents, error)) << error;
         wholeSave = std::chrono::steady_clock::now() - started;
     }
 
@@ -162,7 +170,7 @@ TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone) {
         if (child == 0) {
             ::close(ready[0]);
             std::string ignored;
-            if (::write(ready[1], "s", 1) == 1) WriteFileAtomically(target, newContents, ignored);
+            if (::write(ready[1], "s", 1) == 1) WriteReporting(target, newContents, ignored);
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -203,7 +211,7 @@ TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile) {
             message = std::string("skip: cannot hide /proc: ") + std::strerror(errno);
         } else {
             std::string error;
-            message = WriteFileAtomically(target, "new", error) ? "saved" : error;
+            message = WriteReporting(target, "new", error) ? "saved" : error;
             WriteAtMostAKilobyte(target, error);
             message += "; " + error;
         }
@@ -263,7 +271,7 @@ TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         std::string error;
-        EXPECT_FALSE(WriteFileAtomically(c.target, "new contents", error));
+        EXPECT_FALSE(WriteReporting(c.target, "new contents", error));
         EXPECT_EQ(error, c.error);
         ExpectUntouched();
     }
@@ -280,7 +288,7 @@ TEST_F(AtomicFileFailure, KeepsAReadOnlyFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     ASSERT_EQ(::chmod(keep.c_str(), 0444), 0);
     std::string error;
-    EXPECT_FALSE(WriteFileAtomically(keep, "new contents", error));
+    EXPECT_FALSE(WriteReporting(keep, "new contents", error));
     EXPECT_EQ(error, "cannot write file: Permission denied");
     ExpectUntouched();
 }

@@ -179,8 +179,8 @@ TEST_F(DocumentCommandsTest, NothingHappensWhileATypedTimeIsKeptForEditing) {
 // cancel at any step keeps what is open.
 TEST_F(DocumentCommandsTest, NewAndOpenCloseTheSequenceFirst) {
     const fs::path file = folder / "garden.bvq";
-    std::string error;
-    ASSERT_TRUE(SaveSequenceFile(file, Sample(), error)) << error;
+    const auto saved = SaveSequenceFile(file, Sample());
+    ASSERT_TRUE(saved.ok) << saved.failure.Message();
     struct Case {
         const char* what;
         bool open;

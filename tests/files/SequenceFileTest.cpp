@@ -204,9 +204,9 @@ TEST(SequenceReader, ReadsValidFiles) {
     for (const ReadCase& c : ValidCases()) {
         SCOPED_TRACE(c.name);
         const ReadResult result = ReadText(c.text);
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(Describe(result.sequence), c.expected);
-        EXPECT_EQ(result.sequence.cycle.text, FormatMilliseconds(result.sequence.cycle.ms));
+        ASSERT_TRUE(result.ok) << result.failure.Message();
+        EXPECT_EQ(Describe(result.value), c.expected);
+        EXPECT_EQ(result.value.cycle.text, FormatMilliseconds(result.value.cycle.ms));
     }
 }
 
@@ -215,8 +215,8 @@ TEST(SequenceReader, RefusesInvalidFilesNamingLineAndReason) {
         SCOPED_TRACE(c.name);
         const ReadResult result = ReadText(c.text);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.errorLine, c.errorLine);
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.failure.line, c.errorLine);
+        EXPECT_EQ(result.failure.Message(), c.error);
     }
 }
 
@@ -224,7 +224,7 @@ TEST(SequenceReader, StopsEarlyOnAHugeLine) {
     std::istringstream in(Join({Header(), std::string(10 * 1024 * 1024, 'x'), kClosing}));
     const ReadResult result = ReadSequence(in);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "line 2: line longer than 255 characters");
+    EXPECT_EQ(result.failure.Message(), "line 2: line longer than 255 characters");
     // The rest of the line was never read, let alone held.
     EXPECT_LT(in.tellg(), std::streampos(1024 * 1024));
 }
@@ -244,8 +244,8 @@ TEST(SequenceReader, LoadsAMillionChangeLinesInAnyOrder) {
     }
 
     const ReadResult result = ReadText(text);
-    ASSERT_TRUE(result.ok) << result.error;
-    for (const ChangeList& output : result.sequence.outputs) {
+    ASSERT_TRUE(result.ok) << result.failure.Message();
+    for (const ChangeList& output : result.value.outputs) {
         ASSERT_EQ(output.ChangeCount(), static_cast<int>(kPerOutput));
         EXPECT_TRUE(std::is_sorted(output.Changes().begin(), output.Changes().end()));
         EXPECT_EQ(output.Changes().front().ms, 1000u);
@@ -270,22 +270,22 @@ TEST(SequenceReader, ReadsBackWhatWasWritten) {
         SCOPED_TRACE(Describe(sequence));
         const std::string text = WriteSequenceText(sequence);
         const ReadResult result = ReadText(text);
-        ASSERT_TRUE(result.ok) << result.error;
-        EXPECT_EQ(result.sequence, sequence);
-        EXPECT_EQ(WriteSequenceText(result.sequence), text);
+        ASSERT_TRUE(result.ok) << result.failure.Message();
+        EXPECT_EQ(result.value, sequence);
+        EXPECT_EQ(WriteSequenceText(result.value), text);
     }
 }
 
 TEST(SequenceFile, SavesAndOpensAFileWithAUtf8Name) {
     TempFolder folder;
     const std::filesystem::path path = folder / "Zeitplan für Tor 2.bvq";
-    std::string error;
-    ASSERT_TRUE(SaveSequenceFile(path, WorkedExample(false), error)) << error;
+    const auto saved = SaveSequenceFile(path, WorkedExample(false));
+    ASSERT_TRUE(saved.ok) << saved.failure.Message();
     EXPECT_EQ(ReadBytes(path), kWorkedExampleFile);
 
     const ReadResult result = ReadSequenceFile(path);
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.sequence, WorkedExample(false));
+    ASSERT_TRUE(result.ok) << result.failure.Message();
+    EXPECT_EQ(result.value, WorkedExample(false));
 }
 
 // Long enough for any machine; only a read that blocks ever takes it.
@@ -323,8 +323,8 @@ TEST(SequenceFile, ReportsAFileThatCannotBeOpened) {
         SCOPED_TRACE(testing::Message() << c.path << (c.accepted == SourceKind::RegularFile ? " regular" : " any"));
         const ReadResult result = ReadUnlessItBlocks(c.path, c.accepted);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.errorLine, 0);
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.failure.line, 0);
+        EXPECT_EQ(result.failure.Message(), c.error);
     }
 }
 
@@ -333,8 +333,8 @@ TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked) {
     const auto file = folder / "example.bvq";
     WriteBytes(file, kWorkedExampleFile);
     const ReadResult regular = ReadSequenceFile(file, SourceKind::RegularFile);
-    ASSERT_TRUE(regular.ok) << regular.error;
-    EXPECT_EQ(regular.sequence, WorkedExample(false));
+    ASSERT_TRUE(regular.ok) << regular.failure.Message();
+    EXPECT_EQ(regular.value, WorkedExample(false));
 
     // As the tool reads `brivon-seq check <(generate)`.
     const auto pipe = folder / "pipe.bvq";
@@ -356,8 +356,8 @@ TEST(SequenceFile, ReadsARegularFileOrAnythingElseAsAsked) {
         ::close(fd);
     }
     EXPECT_TRUE(writing.get());
-    ASSERT_TRUE(piped.ok) << piped.error;
-    EXPECT_EQ(piped.sequence, WorkedExample(false));
+    ASSERT_TRUE(piped.ok) << piped.failure.Message();
+    EXPECT_EQ(piped.value, WorkedExample(false));
 }
 
 }  // namespace

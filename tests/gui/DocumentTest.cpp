@@ -25,8 +25,8 @@ protected:
 
     // A sequence file as the program writes it.
     fs::path WriteSequence(const std::string& name, const brivon::Sequence& sequence) {
-        std::string error;
-        EXPECT_TRUE(brivon::SaveSequenceFile(folder / name, sequence, error)) << error;
+        const auto saved = brivon::SaveSequenceFile(folder / name, sequence);
+        EXPECT_TRUE(saved.ok) << saved.failure.Message();
         return folder / name;
     }
 

@@ -113,8 +113,8 @@ protected:
     }
 
     void Write(const fs::path& path, const brivon::Sequence& sequence) {
-        std::string error;
-        ASSERT_TRUE(brivon::SaveSequenceFile(path, sequence, error)) << error;
+        const auto saved = brivon::SaveSequenceFile(path, sequence);
+        ASSERT_TRUE(saved.ok) << saved.failure.Message();
     }
 
     // Runs a command whose file dialog the user answers by typing text.

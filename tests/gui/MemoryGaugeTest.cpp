@@ -84,8 +84,8 @@ TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
     const std::filesystem::path file = settingsHome.Root() / "long.bvq";
     std::vector<std::uint32_t> changes;
     for (std::uint32_t s = 1; s <= 40; ++s) changes.push_back(s * 1000);
-    std::string error;
-    ASSERT_TRUE(brivon::SaveSequenceFile(file, MakeSequence(0, 60000, {changes}), error)) << error;
+    const auto saved = brivon::SaveSequenceFile(file, MakeSequence(0, 60000, {changes}));
+    ASSERT_TRUE(saved.ok) << saved.failure.Message();
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectSavePrompt(wxID_NO), ExpectFileDialog::Open(file));
     ExpectGaugeShowsTheProgram("Open of a program too long for the device");
 }

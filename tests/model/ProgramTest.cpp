@@ -82,8 +82,8 @@ TEST_F(ProgramTest, AnOutputThatStaysOnIsOnInEveryStep) {
     Sequence sequence = WorkedExample(false);
     sequence.outputs[3].SetInitialState(true);
     const DecodeResult decoded = DecodeProgram(CompileProgram(sequence));
-    ASSERT_TRUE(decoded.ok) << decoded.error;
-    for (const ProgramStep& step : decoded.program.steps) EXPECT_TRUE(step.outputStates & 0x08);
+    ASSERT_TRUE(decoded.ok) << decoded.failure.Message();
+    for (const ProgramStep& step : decoded.value.steps) EXPECT_TRUE(step.outputStates & 0x08);
 }
 
 TEST_F(ProgramTest, ThirtyStepsFitTheDeviceAndThirtyOneDoNot) {
@@ -107,8 +107,8 @@ TEST_F(ProgramTest, LengthStepCountAndChecksumsWrapAt256) {
     EXPECT_EQ(big[1], (1034 - 3) % 256);
     EXPECT_EQ(big[2], 257 % 256);
     const DecodeResult decoded = DecodeProgram(big);
-    ASSERT_TRUE(decoded.ok) << decoded.error;
-    EXPECT_EQ(decoded.program.steps.size(), 257u);
+    ASSERT_TRUE(decoded.ok) << decoded.failure.Message();
+    EXPECT_EQ(decoded.value.steps.size(), 257u);
 }
 
 TEST_F(ProgramTest, DecodeReadsStepsWithTheirStartAndTheRepeatSetting) {
@@ -139,13 +139,13 @@ TEST_F(ProgramTest, DecodeReadsStepsWithTheirStartAndTheRepeatSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DecodeResult decoded = DecodeProgram(CompileProgram(c.sequence));
-        ASSERT_TRUE(decoded.ok) << decoded.error;
-        EXPECT_EQ(decoded.program.repeats, c.repeats);
-        ASSERT_EQ(decoded.program.steps.size(), c.steps.size());
+        ASSERT_TRUE(decoded.ok) << decoded.failure.Message();
+        EXPECT_EQ(decoded.value.repeats, c.repeats);
+        ASSERT_EQ(decoded.value.steps.size(), c.steps.size());
         for (std::size_t i = 0; i < c.steps.size(); ++i) {
-            EXPECT_EQ(decoded.program.steps[i].startSeconds, c.steps[i].startSeconds) << i;
-            EXPECT_EQ(decoded.program.steps[i].durationSeconds, c.steps[i].durationSeconds) << i;
-            EXPECT_EQ(decoded.program.steps[i].outputStates, c.steps[i].outputStates) << i;
+            EXPECT_EQ(decoded.value.steps[i].startSeconds, c.steps[i].startSeconds) << i;
+            EXPECT_EQ(decoded.value.steps[i].durationSeconds, c.steps[i].durationSeconds) << i;
+            EXPECT_EQ(decoded.value.steps[i].outputStates, c.steps[i].outputStates) << i;
         }
     }
 }
@@ -187,8 +187,8 @@ TEST_F(ProgramTest, DecodeRejectsACorruptProgramAndSaysWhy) {
         SCOPED_TRACE(c.what);
         const DecodeResult decoded = DecodeProgram(c.program);
         EXPECT_FALSE(decoded.ok);
-        EXPECT_NE(decoded.error.find(c.error), std::string::npos) << decoded.error;
-        EXPECT_TRUE(decoded.program.steps.empty());
+        EXPECT_NE(decoded.failure.Message().find(c.error), std::string::npos) << decoded.failure.Message();
+        EXPECT_TRUE(decoded.value.steps.empty());
     }
 }
 
@@ -223,17 +223,17 @@ TEST_F(ProgramTest, CompiledProgramsRunTheChangeLists) {
         SCOPED_TRACE("round " + std::to_string(round));
 
         const DecodeResult decoded = DecodeProgram(CompileProgram(sequence));
-        ASSERT_TRUE(decoded.ok) << decoded.error;
-        EXPECT_EQ(decoded.program.repeats, sequence.repeat);
-        const ProgramStep& last = decoded.program.steps.back();
-        if (decoded.program.steps.size() > 1) {
+        ASSERT_TRUE(decoded.ok) << decoded.failure.Message();
+        EXPECT_EQ(decoded.value.repeats, sequence.repeat);
+        const ProgramStep& last = decoded.value.steps.back();
+        if (decoded.value.steps.size() > 1) {
             EXPECT_EQ(last.startSeconds + last.durationSeconds, cycleSeconds);
         }
         for (std::uint32_t second = 0; second < cycleSeconds; ++second) {
             std::uint8_t expected = 0;
             for (std::size_t i = 0; i < sequence.outputs.size(); ++i)
                 if (sequence.outputs[i].StateAt(second * 1000 + 999)) expected |= static_cast<std::uint8_t>(1u << i);
-            ASSERT_EQ(DeviceStatesAt(decoded.program, second), expected) << "second " << second;
+            ASSERT_EQ(DeviceStatesAt(decoded.value, second), expected) << "second " << second;
         }
     }
 }

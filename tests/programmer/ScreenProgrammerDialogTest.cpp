@@ -218,8 +218,8 @@ TEST_F(ScreenProgrammerDialogTest, SendsACompiledSequenceToTheDeviceByteForByte)
     ASSERT_TRUE(received.has_value());
     EXPECT_EQ(*received, program);
     const brivon::DecodeResult stored = brivon::DecodeProgram(*received);
-    EXPECT_TRUE(stored.ok) << stored.error;
-    EXPECT_EQ(stored.program.steps.size(), 3u);
+    EXPECT_TRUE(stored.ok) << stored.failure.Message();
+    EXPECT_EQ(stored.value.steps.size(), 3u);
 }
 
 TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {

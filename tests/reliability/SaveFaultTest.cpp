@@ -65,8 +65,8 @@ protected:
 
     // Opens a saved sequence in folder at, then modifies it.
     void OpenModified(const fs::path& file) {
-        std::string error;
-        ASSERT_TRUE(brivon::SaveSequenceFile(file, sample, error)) << error;
+        const auto saved = brivon::SaveSequenceFile(file, sample);
+        ASSERT_TRUE(saved.ok) << saved.failure.Message();
         original = ReadBytes(file);
         wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
         ASSERT_TRUE(frame->IsSequenceOpen());

@@ -77,9 +77,8 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
 // again every 20: the file always holds exactly the window's sequence.
 TEST_F(SoakTest, RandomEditsSavedAndReopened) {
     const fs::path file = settingsHome.Root() / "soak.bvq";
-    std::string error;
-    ASSERT_TRUE(brivon::SaveSequenceFile(file, MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1}), error))
-        << error;
+    const auto written = brivon::SaveSequenceFile(file, MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1}));
+    ASSERT_TRUE(written.ok) << written.failure.Message();
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
     ASSERT_TRUE(frame->IsSequenceOpen());
     const std::uint32_t cycles[] = {30000, 60000, 90000, 600000, 3600000};
@@ -123,8 +122,8 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
             frame->ClickTool(ToolId(MainTool::Save));
             ASSERT_FALSE(frame->IsModified());
             const brivon::ReadResult saved = brivon::ReadSequenceFile(file);
-            ASSERT_TRUE(saved.ok) << saved.error;
-            EXPECT_EQ(saved.sequence, shown);
+            ASSERT_TRUE(saved.ok) << saved.failure.Message();
+            EXPECT_EQ(saved.value, shown);
             wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
             EXPECT_EQ(frame->CurrentSequence(), shown);
         }
