@@ -72,6 +72,12 @@ public:
     // The row that holds the selected interval, or null.
     SequencerOutput* GetSelectedOutput() const;
 
+    // Makes t the cycle length of the sequence and of every row,
+    // truncating/appending or scaling the change times.
+    void ApplyCycleTime(const TimeValue& t, bool scale) { document.SetCycle(t, scale); }
+    // Marks the sequence as differing from its file, or as saved.
+    void SetModified(bool modified) { modified ? document.MarkModified() : document.MarkSaved(); }
+
     // Takes what is typed in the time fields into the sequence before a
     // command uses it; false when a field keeps text that differs from the
     // sequence, and the command must stop.
@@ -151,7 +157,8 @@ private:
     void ShowRows();
     void ShowTools();
     void ShowFields();
-    void ShowMemoryUsage();
+    // Shows the compiled program's length on the memory gauge.
+    void UpdateMemoryUsage();
     void CreateOutputRows(std::size_t count);
     void DestroyOutputRows();
     // Columns all growable, so that they share the width equally.

@@ -55,7 +55,7 @@ void MainFrame::RefreshFromDocument() {
     // it would show the gauge as it was.
     for (SequencerOutput* row : outputs) row->Redraw();
     ShowFields();
-    ShowMemoryUsage();
+    UpdateMemoryUsage();
 }
 
 void MainFrame::ShowRows() {
@@ -110,7 +110,7 @@ void MainFrame::ShowFields() {
     ShowPercent(*endPercentText, end, cycle, document.EndMovable());
 }
 
-void MainFrame::ShowMemoryUsage() {
+void MainFrame::UpdateMemoryUsage() {
     if (!document.IsOpen() || gaugeRevision == document.Revision()) return;
     gaugeRevision = document.Revision();
     const auto device = brivon::FindDevice(document.DeviceIndex());

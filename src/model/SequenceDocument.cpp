@@ -59,6 +59,10 @@ void SequenceDocument::MarkSaved() {
     Announce();
 }
 
+void SequenceDocument::MarkModified() {
+    if (open) Edited();
+}
+
 void SequenceDocument::SetMode(EditMode newMode) {
     if (!open) return;
     mode = newMode;

@@ -102,6 +102,8 @@ public:
     std::uint64_t Revision() const { return revision; }
     // The sequence as it is now is what its file holds.
     void MarkSaved();
+    // The sequence differs from its file, without an edit.
+    void MarkModified();
 
     EditMode Mode() const { return mode; }
     // Clears the selection: a mode starts without one.

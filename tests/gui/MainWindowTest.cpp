@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
 TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
     Open(MakeSequence(0, 100000, {{20000, 60000}, {90000}}));
     Row(0)->SetSelectedInterval(1);
-    frame->Document().SetCycle(brivon::TimeValue(50000), true);
+    frame->ApplyCycleTime(brivon::TimeValue(50000), true);
     EXPECT_EQ(frame->GetCycleTime().ms, 50000u);
     EXPECT_EQ(frame->cycleText->GetValue(), "00:00:50");
     ASSERT_EQ(Row(0)->Changes().size(), 2u);
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
     EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
     EXPECT_TRUE(frame->IsModified());
 
-    frame->Document().SetCycle(brivon::TimeValue(40000), false);
+    frame->ApplyCycleTime(brivon::TimeValue(40000), false);
     EXPECT_EQ(Row(0)->Changes().size(), 2u);
     EXPECT_TRUE(Row(1)->Changes().empty());
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));

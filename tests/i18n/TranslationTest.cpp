@@ -116,11 +116,13 @@ TEST_F(GermanCatalog, MainWindowShowsItsTexts) {
     EXPECT_THAT(labels, Contains("Beginn"));
     EXPECT_THAT(Labels(ChildrenOf<wxButton>(&frame)), Contains("Programmieren"));
 
-    frame.Document().New(0, brivon::TimeValue(60000));
+    frame.Document().Open(Sequence::ForDevice(0, TimeValue(60000)), "");
+    frame.SetModified(true);
     EXPECT_EQ(frame.GetTitle().utf8_string(), "Brivon - Sequenzer*");
     const auto buttons = Labels(ChildrenOf<wxButton>(&frame));
     EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "AUS"), 4);
-    frame.Document().MarkSaved();
+    frame.SetModified(false);
+    EXPECT_EQ(frame.GetTitle().utf8_string(), "Brivon - Sequenzer");
 }
 
 TEST_F(GermanCatalog, ConflictQueryShowsItsTexts) {

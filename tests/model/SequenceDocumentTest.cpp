@@ -130,6 +130,11 @@ TEST_F(SequenceDocumentTest, EditsMarkTheDocumentModifiedAndEachIsAnnouncedOnce)
     OpenWith(10000, {2000, 5000});
     document.ToggleInitialState(0);
     EXPECT_EQ(announcements, 1);
+
+    OpenWith(10000, {2000, 5000});
+    document.MarkModified();
+    EXPECT_TRUE(document.IsModified()) << "marked without an edit";
+    EXPECT_EQ(announcements, 1);
 }
 
 TEST_F(SequenceDocumentTest, AClickInAddModeAddsOneChangeAndReturnsToSelecting) {

@@ -111,7 +111,7 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
             frame->ClickTool(ToolId(MainTool::Repeat));
             break;
         default:
-            frame->Document().SetCycle(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
+            frame->ApplyCycleTime(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
             break;
         }
         ASSERT_TRUE(PumpPastQueued());
