@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <wx/config.h>
 #include <wx/display.h>
@@ -9,6 +9,7 @@
 
 #include "MainFrame.h"
 #include "TimeValue.h"
+#include "WindowPlacement.h"
 
 namespace brivon {
 
@@ -43,23 +44,20 @@ std::unique_ptr<wxConfig> OpenSettings() {
     return config;
 }
 
-// The work area of the display that shows most of window; the primary
-// display's when none shows any of it (a monitor since removed): the window
-// then opens at its default position there.
-wxRect WorkAreaFor(const wxRect& window, bool& onSomeDisplay) {
-    long largestOverlap = 0;
-    wxRect workArea = wxDisplay().GetClientArea();
+// The desktop's displays, as the placement rule reads them.
+std::vector<DisplayArea> Displays() {
+    const auto asRect = [](const wxRect& rect) { return ScreenRect{rect.x, rect.y, rect.width, rect.height}; };
+    std::vector<DisplayArea> displays;
+    // The primary display first: a window on no display opens there.
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
         const wxDisplay display(i);
-        const wxRect overlap = display.GetGeometry().Intersect(window);
-        const long area = static_cast<long>(overlap.width) * overlap.height;
-        if (area > largestOverlap) {
-            largestOverlap = area;
-            workArea = display.GetClientArea();
-        }
+        const DisplayArea area{asRect(display.GetGeometry()), asRect(display.GetClientArea())};
+        if (display.IsPrimary())
+            displays.insert(displays.begin(), area);
+        else
+            displays.push_back(area);
     }
-    onSomeDisplay = largestOverlap > 0;
-    return workArea;
+    return displays;
 }
 }  // namespace
 
@@ -70,22 +68,14 @@ void MainFrame::LoadSettings() {
         long width = 0, height = 0, x = 0, y = 0;
         if (config->Read("Width", &width) && config->Read("Height", &height) && config->Read("PosX", &x) &&
             config->Read("PosY", &y)) {
-            bool onSomeDisplay = false;
-            const wxRect workArea = WorkAreaFor(
-                wxRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)),
-                onSomeDisplay);
-            // A size stored on a larger monitor would put the close box and
-            // the fields out of reach: no larger than the display. A size
-            // that fits stays as stored.
-            const wxRect stored(static_cast<int>(x), static_cast<int>(y),
-                                static_cast<int>(std::min<long>(width, workArea.width)),
-                                static_cast<int>(std::min<long>(height, workArea.height)));
-            // Wholly off every display: at the position the window was given
-            // when created. Partly visible: as stored.
-            if (onSomeDisplay)
-                SetSize(stored, wxSIZE_AUTO);
+            const WindowPlacement placement = PlaceStoredWindow({x, y, width, height}, Displays());
+            const ScreenRect& rect = placement.rect;
+            const int w = static_cast<int>(rect.width);
+            const int h = static_cast<int>(rect.height);
+            if (placement.atStoredPosition)
+                SetSize(static_cast<int>(rect.x), static_cast<int>(rect.y), w, h, wxSIZE_AUTO);
             else
-                SetSize(wxDefaultCoord, wxDefaultCoord, stored.width, stored.height, wxSIZE_AUTO);
+                SetSize(wxDefaultCoord, wxDefaultCoord, w, h, wxSIZE_AUTO);
         }
         long device = 0;
         document.SetDeviceIndex(config->Read("DeviceID", &device) ? static_cast<int>(device) : 0);
