@@ -25,10 +25,12 @@ TEST(WindowPlacementTest, StoredGeometryWithinTheDisplays) {
     const Case cases[] = {
         {"fits: exactly as stored", {100, 80, 400, 488}, {{100, 80, 400, 488}, true}},
         {"partly off the display: as stored", {-200, 900, 400, 400}, {{-200, 900, 400, 400}, true}},
-        {"larger than every display: the work area of the one it covers most", {0, 0, 100000, 100000},
+        {"larger than every display: the work area of the one it covers most",
+         {0, 0, 100000, 100000},
          {{0, 0, 1920, 1080}, true}},
         {"mostly on the larger display: its work area limits", {1200, 0, 3000, 2000}, {{1200, 0, 1920, 1080}, true}},
-        {"off every display: default position, size limited", {5000, 3000, 5000, 700},
+        {"off every display: default position, size limited",
+         {5000, 3000, 5000, 700},
          {{5000, 3000, 1280, 700}, false}},
     };
     for (const Case& c : cases) {
