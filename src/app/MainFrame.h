@@ -83,10 +83,6 @@ public:
     // sequence, and the command must stop.
     bool SettlePendingEdits() { return fieldSettler->SettleAll(); }
 
-    // The save flow, Save's writing and Open's reading, as the commands do them.
-    brivon::SaveResult SaveSequence(bool askFirst, bool chooseFile);
-    bool SaveSequenceFile(const wxString& path);
-    bool LoadSequenceFile(const wxString& path);
 
 protected:
     virtual void OnNew(wxCommandEvent& event);

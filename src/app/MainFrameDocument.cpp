@@ -126,14 +126,6 @@ void WindowPrompts::RunProgrammer(const brivon::Program& program) {
     dialog.ShowModal();
 }
 
-brivon::SaveResult MainFrame::SaveSequence(bool askFirst, bool chooseFile) {
-    return commands.SaveSequence(askFirst, chooseFile);
-}
-
-bool MainFrame::SaveSequenceFile(const wxString& path) { return commands.SaveSequenceFile(path.utf8_string()); }
-
-bool MainFrame::LoadSequenceFile(const wxString& path) { return commands.LoadSequenceFile(path.utf8_string()); }
-
 void MainFrame::OnNew(wxCommandEvent&) { commands.New(); }
 
 void MainFrame::OnOpen(wxCommandEvent&) { commands.Open(); }
