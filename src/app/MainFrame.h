@@ -83,7 +83,6 @@ public:
     // sequence, and the command must stop.
     bool SettlePendingEdits() { return fieldSettler->SettleAll(); }
 
-
 protected:
     virtual void OnNew(wxCommandEvent& event);
     virtual void OnOpen(wxCommandEvent& event);
@@ -165,6 +164,8 @@ private:
     // A click on a row acts on the sequence: what is typed is settled first.
     void OnRowLeftDown(wxMouseEvent& event);
 
+    // The document generation the time fields show.
+    std::optional<std::uint64_t> shownGeneration;
     // Whether the rows and the bottom bar are shown: they are when built.
     bool bodyShown = true;
     // The revision the memory gauge shows, so that a new selection does

@@ -92,6 +92,11 @@ void MainFrame::ShowTools() {
 }
 
 void MainFrame::ShowFields() {
+    if (shownGeneration != document.Generation()) {
+        // What the user typed belonged to the sequence shown before.
+        for (TimeField* field : {cycleText, startText, endText}) field->Forget();
+        shownGeneration = document.Generation();
+    }
     if (!document.IsOpen()) return;
     const brivon::TimeValue& cycle = document.Cycle();
     cycleText->ShowTime(cycle, true);

@@ -32,6 +32,9 @@ public:
     void ShowTime(const brivon::TimeValue& time, bool editable);
     // Empty and disabled: no time to show.
     void ShowNothing();
+    // The next ShowTime writes its time whatever the field showed: the
+    // window shows another sequence.
+    void Forget() { showsTime = false; }
 
     std::string Typed() const { return GetValue().utf8_string(); }
     bool AgreesWithDocument() const { return agrees(Typed()); }

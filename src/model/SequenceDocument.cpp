@@ -22,6 +22,7 @@ void SequenceDocument::SetDeviceIndex(int index) {
 void SequenceDocument::New(int deviceIndex, const TimeValue& cycle) {
     if (!FindDevice(deviceIndex)) return;
     sequence = Sequence::ForDevice(deviceIndex, cycle);
+    ++generation;
     open = true;
     path.clear();
     mode = EditMode::Select;
@@ -33,6 +34,7 @@ void SequenceDocument::New(int deviceIndex, const TimeValue& cycle) {
 
 void SequenceDocument::Open(Sequence opened, std::string openedPath) {
     sequence = std::move(opened);
+    ++generation;
     open = true;
     path = std::move(openedPath);
     mode = EditMode::Select;
@@ -46,6 +48,7 @@ void SequenceDocument::Close() {
     const int device = sequence.deviceIndex;
     sequence = Sequence{};
     sequence.deviceIndex = device;
+    ++generation;
     open = false;
     path.clear();
     mode = EditMode::Select;

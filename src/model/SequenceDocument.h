@@ -100,6 +100,9 @@ public:
     // Grows with every edit: what shows the sequence is up to date while it
     // has seen the same revision.
     std::uint64_t Revision() const { return revision; }
+    // Grows with every New, Open and Close: a window shows another sequence
+    // when it changes.
+    std::uint64_t Generation() const { return generation; }
     // The sequence as it is now is what its file holds.
     void MarkSaved();
     // The sequence differs from its file, without an edit.
@@ -171,6 +174,7 @@ private:
     std::string path;
     std::uint64_t revision = 0;
     std::uint64_t savedRevision = 0;
+    std::uint64_t generation = 0;
     EditMode mode = EditMode::Select;
     std::optional<Selection> selection;
     Listener changed;

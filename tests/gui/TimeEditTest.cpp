@@ -68,6 +68,10 @@ TEST_F(TimeEditTest, EqualCycleWrittenDifferentlyAsksNothingAndKeepsTheText) {
     EXPECT_EQ(frame->cycleText->GetValue(), "90 s");
     EXPECT_EQ(frame->GetCycleTime().ms, 90000u);
     EXPECT_FALSE(frame->IsModified());
+
+    // Another sequence of the same length shows its own time.
+    Open(MakeSequence(1, 90000, {}));
+    EXPECT_EQ(frame->cycleText->GetValue(), "00:01:30");
 }
 
 TEST_F(TimeEditTest, InvalidOrZeroCycleIsRestoredOrLeftForEditing) {

@@ -88,10 +88,12 @@ TEST_F(SequenceDocumentTest, NewOpenAndCloseSetTheDocumentState) {
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.DeviceIndex(), 1) << "the next New offers the last device";
 
+    const std::uint64_t generation = document.Generation();
     OpenWith(10000, {2000});
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.Path(), "/files/garden.bvq");
     EXPECT_EQ(document.OutputCount(), 4u);
+    EXPECT_GT(document.Generation(), generation) << "another sequence is shown";
 }
 
 // Every edit makes the document differ from its file, once saved it agrees
