@@ -47,10 +47,6 @@ void SequencerOutput::AddChange(const brivon::TimeValue& t) {
     refusal.ShowModal();
 }
 
-void SequencerOutput::DeleteSelectedChange() {
-    if (SelectedInterval() >= 0) document.DeleteSelectedChange();
-}
-
 int SequencerOutput::PixelRow(std::uint32_t ms, std::uint32_t cycleMs, int height) {
     if (cycleMs == 0) return 0;
     return static_cast<int>(static_cast<double>(ms) * height / static_cast<double>(cycleMs));

@@ -39,14 +39,10 @@ public:
     void SetSelectedInterval(int interval) { document.Select(output, interval); }
     brivon::EditMode GetEditMode() const { return document.Mode(); }
     void SetEditMode(brivon::EditMode mode) { document.SetMode(mode); }
-    brivon::TimeValue GetSelectionStart() const { return document.SelectionStart(); }
-    brivon::TimeValue GetSelectionEnd() const { return document.SelectionEnd(); }
 
     // The user's add-mode click at time t: the document adds the change, or
     // the row says why it cannot.
     void AddChange(const brivon::TimeValue& t);
-    // Deletes the change of the selected interval, when it is this row's.
-    void DeleteSelectedChange();
 
     // The time under the pointer at y pixels from the top: what a click there
     // adds and what the hover marker shows.
