@@ -2,7 +2,9 @@
 # Loads the bash completion of brivon-seq and checks what it offers, as
 # bash would ask for it while a user presses Tab.
 #   test-completion.sh COMPLETION_FILE BRIVON_SEQ
-# Exits 77 (skipped) where there is no bash to load it into.
+# Exits 77 (skipped) where there is no bash to load it into: it starts in sh
+# only to look for bash, and everything after the exec runs in bash.
+# shellcheck shell=bash
 if [ -z "${BASH_VERSION:-}" ]; then
     if ! command -v bash >/dev/null 2>&1; then
         echo "SKIP: bash is not installed, so there is nothing to complete in"
@@ -37,7 +39,7 @@ offers() {
 }
 
 expect() {
-    local description=$1 expected=$2 actual=$3
+    local description="$1" expected="$2" actual="$3"
     [ "$actual" = "$expected" ] || fail "$description: expected [$expected], got [$actual]"
 }
 
@@ -60,9 +62,11 @@ expect "the sequence files come first for compile" "$(printf '%s\n' "gate two.bv
     "$(printf '%s\n' "$file_offers" | head -n 2 | sort)"
 expect "the other files and folders follow for compile" "$(printf '%s\n' folder notes.txt)" \
     "$(printf '%s\n' "$file_offers" | tail -n +3 | sort)"
-expect "a begun file name" "lights.bvq" "$(offers check li)"
+expect "a begun file name for check" "lights.bvq" "$(offers check li)"
+expect "a begun file name for signal" "lights.bvq" "$(offers signal li)"
 expect "the output file of normalize" "lights.bvq" "$(offers normalize lights.bvq l)"
 expect "a time is typed, not completed" "" "$(offers time "")"
+expect "hex bytes are typed, not completed" "" "$(offers decode "")"
 expect "no second file for compile" "" "$(offers compile lights.bvq "")"
 
 if [ "$failures" -ne 0 ]; then

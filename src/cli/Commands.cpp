@@ -1,11 +1,11 @@
 #include "Commands.h"
 
-#include <cstdint>
 #include <algorithm>
-#include <limits>
 #include <array>
+#include <cstdint>
 #include <istream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string_view>
 

@@ -338,6 +338,7 @@ TEST_F(Cli, HelpShowsTheUsageOfOneCommand) {
     } cases[] = {
         {"time", "usage: brivon-seq time TEXT\nprint a time as milliseconds and normalised text\n"},
         {"compile", "usage: brivon-seq compile FILE\nprint the device program of a sequence file as hex bytes\n"},
+        {"check", "usage: brivon-seq check FILE\nsummarise a sequence file and its program size\n"},
         {"normalize", "usage: brivon-seq normalize IN OUT\nload IN and save it to OUT as the editor saves it\n"},
         {"signal",
          "usage: brivon-seq signal FILE\nprint every panel flip of the program's transmission,\n"
