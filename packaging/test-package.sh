@@ -47,6 +47,7 @@ for binary in $binaries; do
 done
 expect_file usr/share/mime/packages/brivon-sequencer.xml
 expect_file usr/share/man/man1/brivon-seq.1.gz
+expect_file usr/share/bash-completion/completions/brivon-seq
 if $has_gui; then
     expect_file usr/share/man/man1/brivon-sequencer.1.gz
     expect_file usr/share/applications/brivon-sequencer.desktop
@@ -101,6 +102,16 @@ grep -qi usage "$work/help.out" || fail "brivon-seq --help printed no usage: $(c
 for command in time compile check normalize signal decode; do
     grep -qw "$command" "$work/help.out" || fail "brivon-seq --help does not mention '$command'"
 done
+
+"$root/usr/bin/brivon-seq" --version >"$work/version.out" 2>&1 || fail "brivon-seq --version failed: $(cat "$work/version.out")"
+[ "$(cat "$work/version.out")" = "brivon-seq $version" ] ||
+    fail "brivon-seq --version printed '$(cat "$work/version.out")', expected 'brivon-seq $version'"
+
+# The installed completion, tried against the installed tool; 77 means bash is missing.
+"$(dirname "$0")/test-completion.sh" "$share/bash-completion/completions/brivon-seq" "$root/usr/bin/brivon-seq" \
+    >"$work/completion.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "the installed completion: $(cat "$work/completion.log")"
 
 for page in "$share"/man/man1/*.1.gz; do
     gzip -t "$page" || fail "$(basename "$page") is not a valid gzip file"

@@ -1,9 +1,11 @@
 #include "Commands.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <functional>
+#include <istream>
+#include <iterator>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string_view>
 
@@ -17,25 +19,10 @@ namespace brivon::cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: brivon-seq COMMAND ARGUMENTS\n"
-    "\n"
-    "commands:\n"
-    "  time TEXT         print a time as milliseconds and normalised text\n"
-    "  compile FILE      print the device program of a sequence file as hex bytes\n"
-    "  check FILE        summarise a sequence file and its program size\n"
-    "  normalize IN OUT  load IN and save it to OUT as the editor saves it\n"
-    "  signal FILE       print every panel flip of the program's transmission,\n"
-    "                    in ms after Start\n"
-    "  decode HEX...     show what the device does with a program of hex bytes\n"
-    "  --help            show this text\n"
-    "\n"
-    "exit status: 0 done, 1 invalid or unreadable input, 2 wrong usage,\n"
-    "3 (check, signal) the program does not fit the device memory\n";
-
 constexpr std::string_view kProgramName = "brivon-seq";
 
 struct Streams {
+    std::istream& in;
     std::ostream& out;
     std::ostream& err;
 };
@@ -188,9 +175,16 @@ int SignalCommand(const std::vector<std::string>& args, const Streams& io) {
     return kExitOk;
 }
 
+// "-" alone stands for the whole of standard input, so that the output of
+// compile can be piped in unchanged.
+std::vector<std::string> HexWords(const std::vector<std::string>& args, const Streams& io) {
+    if (args.size() != 1 || args[0] != "-") return args;
+    return {std::string(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>())};
+}
+
 int DecodeCommand(const std::vector<std::string>& args, const Streams& io) {
     std::string error;
-    const auto bytes = ParseHexBytes(args, error);
+    const auto bytes = ParseHexBytes(HexWords(args, io), error);
     if (!bytes) {
         io.err << kProgramName << ": " << error << '\n';
         return kExitFailure;
@@ -209,43 +203,119 @@ int DecodeCommand(const std::vector<std::string>& args, const Streams& io) {
     return kExitOk;
 }
 
+constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
+
+// One entry of the command line: how it is called, what the usage says
+// about it, and what runs it.
 struct Command {
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view description;  // lines separated by '\n'
     std::size_t minArguments;
     std::size_t maxArguments;
-    std::function<int(const std::vector<std::string>&, const Streams&)> run;
+    int (*run)(const std::vector<std::string>&, const Streams&);
 };
 
-const std::map<std::string_view, Command>& Commands() {
-    constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
-    static const std::map<std::string_view, Command> commands = {
-        {"time", {1, 1, TimeCommand}},     {"compile", {1, 1, CompileCommand}},
-        {"check", {1, 1, CheckCommand}},   {"normalize", {2, 2, NormalizeCommand}},
-        {"signal", {1, 1, SignalCommand}}, {"decode", {1, kAny, DecodeCommand}},
-    };
-    return commands;
+int UsageCommand(const std::vector<std::string>&, const Streams& io);
+int HelpCommand(const std::vector<std::string>& args, const Streams& io);
+int VersionCommand(const std::vector<std::string>&, const Streams& io);
+
+// The whole usage and the help of each command are both made from this
+// table, in this order.
+constexpr std::array kCommands = {
+    Command{"time", "TEXT", "print a time as milliseconds and normalised text", 1, 1, TimeCommand},
+    Command{"compile", "FILE", "print the device program of a sequence file as hex bytes", 1, 1, CompileCommand},
+    Command{"check", "FILE", "summarise a sequence file and its program size", 1, 1, CheckCommand},
+    Command{"normalize", "IN OUT", "load IN and save it to OUT as the editor saves it", 2, 2, NormalizeCommand},
+    Command{"signal", "FILE", "print every panel flip of the program's transmission,\nin ms after Start", 1, 1,
+            SignalCommand},
+    Command{"decode", "HEX...|-",
+            "show what the device does with a program of hex bytes,\nread from standard input for -", 1, kAnyCount,
+            DecodeCommand},
+    Command{"help", "COMMAND", "show the usage of one command", 1, 1, HelpCommand},
+    // --help has always ignored what follows it.
+    Command{"--help", "", "show this text", 0, kAnyCount, UsageCommand},
+    Command{"--version", "", "show the version", 0, 0, VersionCommand},
+};
+
+// Where the descriptions start in the list of commands.
+constexpr std::size_t kDescriptionColumn = 20;
+
+const Command* FindCommand(std::string_view name) {
+    const auto found = std::ranges::find(kCommands, name, &Command::name);
+    return found == kCommands.end() ? nullptr : &*found;
+}
+
+std::string Invocation(const Command& command) {
+    std::string text(command.name);
+    if (!command.arguments.empty()) text += ' ' + std::string(command.arguments);
+    return text;
+}
+
+// The description with every line after the first indented by indent.
+std::string DescriptionText(const Command& command, std::size_t indent) {
+    std::string text;
+    for (char c : command.description) {
+        text += c;
+        if (c == '\n') text.append(indent, ' ');
+    }
+    return text;
+}
+
+void PrintUsage(std::ostream& stream) {
+    stream << "usage: " << kProgramName << " COMMAND ARGUMENTS\n\ncommands:\n";
+    for (const Command& command : kCommands) {
+        std::string line = "  " + Invocation(command);
+        line.resize(std::max(line.size() + 2, kDescriptionColumn), ' ');
+        stream << line << DescriptionText(command, kDescriptionColumn) << '\n';
+    }
+    stream << "\n"
+              "exit status: 0 done, 1 invalid or unreadable input, 2 wrong usage,\n"
+              "3 (check, signal) the program does not fit the device memory\n";
+}
+
+void PrintCommandUsage(const Command& command, std::ostream& stream) {
+    stream << "usage: " << kProgramName << ' ' << Invocation(command) << '\n' << DescriptionText(command, 0) << '\n';
 }
 
 int UsageError(std::string_view problem, const Streams& io) {
-    io.err << kProgramName << ": " << problem << '\n' << kUsage;
+    io.err << kProgramName << ": " << problem << '\n';
+    PrintUsage(io.err);
     return kExitUsage;
+}
+
+int UsageCommand(const std::vector<std::string>&, const Streams& io) {
+    PrintUsage(io.out);
+    return kExitOk;
+}
+
+int HelpCommand(const std::vector<std::string>& args, const Streams& io) {
+    const Command* command = FindCommand(args[0]);
+    if (!command) return UsageError("unknown command '" + args[0] + "'", io);
+    PrintCommandUsage(*command, io.out);
+    return kExitOk;
+}
+
+int VersionCommand(const std::vector<std::string>&, const Streams& io) {
+    io.out << kProgramName << ' ' << BRIVON_VERSION << '\n';
+    return kExitOk;
 }
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Streams io{out, err};
+int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    const Streams io{in, out, err};
     if (args.empty()) return UsageError("missing command", io);
-    if (args[0] == "--help" || args[0] == "-h") {
-        out << kUsage;
+    const Command* command = FindCommand(args[0] == "-h" ? "--help" : args[0]);
+    if (!command) return UsageError("unknown command '" + args[0] + "'", io);
+    const std::vector<std::string> arguments(args.begin() + 1, args.end());
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        PrintCommandUsage(*command, out);
         return kExitOk;
     }
-    const auto found = Commands().find(args[0]);
-    if (found == Commands().end()) return UsageError("unknown command '" + args[0] + "'", io);
-    const Command& command = found->second;
-    const std::vector<std::string> arguments(args.begin() + 1, args.end());
-    if (arguments.size() < command.minArguments || arguments.size() > command.maxArguments)
+    if (arguments.size() < command->minArguments || arguments.size() > command->maxArguments)
         return UsageError("wrong number of arguments for '" + args[0] + "'", io);
-    return command.run(arguments, io);
+    return command->run(arguments, io);
 }
 
 }  // namespace brivon::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ inline constexpr int kExitUsage = 2;       // wrong command line
 inline constexpr int kExitDoesNotFit = 3;  // check, signal: valid file, program too long
 
 // Runs one command line of the tool (without the program name) and returns
-// its exit status. Results go to out, messages and usage errors to err.
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// its exit status. Input a command reads goes from in, results to out,
+// messages and usage errors to err.
+int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace brivon::cli

@@ -40,10 +40,10 @@ protected:
                    "\t<norepeat/>\r\n");
     }
 
-    CommandOutcome Run(const std::vector<std::string>& args) {
+    CommandOutcome Run(const std::vector<std::string>& args, const std::string& input = "") {
         std::vector<std::string> command{BRIVON_SEQ_PATH};
         command.insert(command.end(), args.begin(), args.end());
-        return RunCommand(command, folder.Path());
+        return RunCommand(command, folder.Path(), input);
     }
 
     TempFolder folder;
@@ -233,7 +233,38 @@ TEST_F(Cli, DecodeRefusesACorruptProgramOrBadHex) {
         const CommandOutcome outcome = Run({"decode", c.hex});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, c.err);
+
+        const CommandOutcome piped = Run({"decode", "-"}, c.hex);
+        EXPECT_EQ(piped.status, 1);
+        EXPECT_EQ(piped.out, "");
+        EXPECT_EQ(piped.err, c.err);
     }
+}
+
+TEST_F(Cli, DecodeReadsStandardInputForADash) {
+    const CommandOutcome fromArgument = Run({"decode", WorkedExampleProgramHex(true)});
+    ASSERT_EQ(fromArgument.status, 0);
+    const std::string inputs[] = {
+        WorkedExampleProgramHex(true) + "\n",
+        "560f0300\n00000A02\r\n\t00000a03 0000 2800\n4497",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        const CommandOutcome outcome = Run({"decode", "-"}, input);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, fromArgument.out);
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+TEST_F(Cli, CompileOutputPipesIntoDecode) {
+    const std::string tool = ShellQuoted(BRIVON_SEQ_PATH);
+    const CommandOutcome piped =
+        RunCommand({"sh", "-c", tool + " compile " + ShellQuoted(example) + " | " + tool + " decode -"}, folder.Path());
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, Run({"decode", kExampleProgram}).out);
+    EXPECT_TRUE(piped.out.starts_with("step 0: ")) << piped.out;
+    EXPECT_EQ(piped.err, "");
 }
 
 TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault) {
@@ -273,6 +304,10 @@ TEST_F(Cli, WrongUsageShowsTheUsage) {
         {{"time", "1", "min"}, "wrong number of arguments for 'time'"},
         {{"normalize", "in.bvq"}, "wrong number of arguments for 'normalize'"},
         {{"decode"}, "wrong number of arguments for 'decode'"},
+        {{"help"}, "wrong number of arguments for 'help'"},
+        {{"help", "bogus"}, "unknown command 'bogus'"},
+        {{"help", "compile", "check"}, "wrong number of arguments for 'help'"},
+        {{"--version", "compile"}, "wrong number of arguments for '--version'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -287,6 +322,48 @@ TEST_F(Cli, WrongUsageShowsTheUsage) {
     EXPECT_TRUE(help.out.starts_with(kUsageLine)) << help.out;
     EXPECT_NE(help.out.find("decode HEX..."), std::string::npos);
     EXPECT_EQ(help.err, "");
+}
+
+TEST_F(Cli, VersionIsTheBuildsVersion) {
+    const CommandOutcome outcome = Run({"--version"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, std::string("brivon-seq ") + BRIVON_VERSION + "\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(Cli, HelpShowsTheUsageOfOneCommand) {
+    const struct {
+        std::string command;
+        std::string usage;
+    } cases[] = {
+        {"time", "usage: brivon-seq time TEXT\nprint a time as milliseconds and normalised text\n"},
+        {"compile", "usage: brivon-seq compile FILE\nprint the device program of a sequence file as hex bytes\n"},
+        {"check", "usage: brivon-seq check FILE\nsummarise a sequence file and its program size\n"},
+        {"normalize", "usage: brivon-seq normalize IN OUT\nload IN and save it to OUT as the editor saves it\n"},
+        {"signal",
+         "usage: brivon-seq signal FILE\nprint every panel flip of the program's transmission,\n"
+         "in ms after Start\n"},
+        {"decode",
+         "usage: brivon-seq decode HEX...|-\nshow what the device does with a program of hex bytes,\n"
+         "read from standard input for -\n"},
+        {"help", "usage: brivon-seq help COMMAND\nshow the usage of one command\n"},
+    };
+    const std::string whole = Run({"--help"}).out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"help", c.command}, std::vector<std::string>{c.command, "--help"}}) {
+            const CommandOutcome outcome = Run(args);
+            EXPECT_EQ(outcome.status, 0);
+            EXPECT_EQ(outcome.out, c.usage);
+            EXPECT_EQ(outcome.err, "");
+        }
+        // The whole usage shows the same invocation.
+        const std::string firstLine = c.usage.substr(0, c.usage.find('\n'));
+        EXPECT_NE(whole.find("\n  " + firstLine.substr(std::string("usage: brivon-seq ").size()) + " "),
+                  std::string::npos)
+            << whole;
+    }
 }
 
 TEST_F(Cli, AFailedOutputIsAnError) {

@@ -12,9 +12,10 @@ struct CommandOutcome {
 };
 
 // Runs a program as a script would, through the shell with every argument
-// quoted, its output kept in files of outputFolder.
+// quoted, its output kept in files of outputFolder; its standard input is
+// input, kept there too.
 CommandOutcome RunCommand(const std::vector<std::string>& programAndArguments,
-                          const std::filesystem::path& outputFolder);
+                          const std::filesystem::path& outputFolder, const std::string& input = "");
 
 // text as one shell word, whatever it holds.
 std::string ShellQuoted(const std::string& text);

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Loads the bash completion of brivon-seq and checks what it offers, as
+# bash would ask for it while a user presses Tab.
+#   test-completion.sh COMPLETION_FILE BRIVON_SEQ
+# Exits 77 (skipped) where there is no bash to load it into: it starts in sh
+# only to look for bash, and everything after the exec runs in bash.
+# shellcheck shell=bash
+if [ -z "${BASH_VERSION:-}" ]; then
+    if ! command -v bash >/dev/null 2>&1; then
+        echo "SKIP: bash is not installed, so there is nothing to complete in"
+        exit 77
+    fi
+    exec bash "$0" "$@"
+fi
+
+set -u
+completion=$1
+tool=$2
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# shellcheck source=/dev/null
+source "$completion" || { echo "FAIL: $completion does not load" >&2; exit 1; }
+function=$(complete -p brivon-seq 2>/dev/null | sed -n 's/.* -F \([^ ]*\) .*/\1/p')
+[ -n "$function" ] || { echo "FAIL: no completion function for brivon-seq" >&2; exit 1; }
+
+# The offers for a command line whose last word is being typed, one a line.
+offers() {
+    COMP_WORDS=(brivon-seq "$@")
+    COMP_CWORD=$#
+    COMP_LINE="brivon-seq $*"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    "$function" brivon-seq "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    if ((${#COMPREPLY[@]})); then printf '%s\n' "${COMPREPLY[@]}"; fi
+}
+
+expect() {
+    local description="$1" expected="$2" actual="$3"
+    [ "$actual" = "$expected" ] || fail "$description: expected [$expected], got [$actual]"
+}
+
+# Every command the tool's usage lists, and nothing else.
+listed=$("$tool" --help | sed -n 's/^  \([^ ][^ ]*\).*/\1/p' | sort)
+[ -n "$listed" ] || fail "$tool --help lists no commands"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch notes.txt lights.bvq "gate two.bvq"
+mkdir folder
+
+expect "the first word" "$listed" "$(offers "" | sort)"
+expect "the first word begun" "compile" "$(offers co)"
+expect "the command after help" "decode" "$(offers help d)"
+
+file_offers=$(offers compile "")
+expect "the sequence files come first for compile" "$(printf '%s\n' "gate two.bvq" lights.bvq)" \
+    "$(printf '%s\n' "$file_offers" | head -n 2 | sort)"
+expect "the other files and folders follow for compile" "$(printf '%s\n' folder notes.txt)" \
+    "$(printf '%s\n' "$file_offers" | tail -n +3 | sort)"
+expect "a begun file name for check" "lights.bvq" "$(offers check li)"
+expect "a begun file name for signal" "lights.bvq" "$(offers signal li)"
+expect "the output file of normalize" "lights.bvq" "$(offers normalize lights.bvq l)"
+expect "a time is typed, not completed" "" "$(offers time "")"
+expect "hex bytes are typed, not completed" "" "$(offers decode "")"
+expect "no second file for compile" "" "$(offers compile lights.bvq "")"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures completion check(s) failed" >&2
+    exit 1
+fi
+echo "the completion offers what was expected"
