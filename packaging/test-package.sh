@@ -53,6 +53,12 @@ if $has_gui; then
     expect_file usr/share/applications/brivon-sequencer.desktop
     expect_file "usr/share/metainfo/$metainfo_id.metainfo.xml"
     expect_file usr/share/icons/hicolor/scalable/apps/brivon-sequencer.svg
+    # Every translation of the source tree, compiled.
+    for po in "$(dirname "$0")"/../po/*.po; do
+        [ -e "$po" ] || continue
+        expect_file "usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/brivon-sequencer.mo"
+    done
+    expect_file usr/share/locale/de/LC_MESSAGES/brivon-sequencer.mo
     for size in 16 22 24 32 48 64 128 256; do
         expect_file "usr/share/icons/hicolor/${size}x${size}/apps/brivon-sequencer.png"
     done

@@ -1,4 +1,4 @@
-// The windows under a catalog: with the small German test catalog installed
+// The windows under a catalog: with the shipped German catalog installed
 // in a catalog folder, every window shows its texts in German; a language
 // without a catalog keeps them in English.
 
