@@ -5,7 +5,9 @@
 # (window names, settings keys, format strings: texts that are data). The
 # comparison is by place in the sources, so a text that is marked in one
 # place and forgotten in another is caught too. Also fails when the
-# committed template lacks a marked text, or holds one no longer used.
+# committed template lacks a marked text, or holds one no longer used, and
+# when a translation po/<language>.po lacks a text of the template, leaves
+# one untranslated or fuzzy, or does not compile.
 # Usage: check-template.sh XGETTEXT SOURCE_DIR WORK_DIR VERSION
 set -eu
 xgettext=$1
@@ -78,5 +80,44 @@ if ! LC_ALL=C cmp -s "$work/marked.texts" "$work/committed.texts"; then
     status=1
 fi
 
-[ "$status" -eq 0 ] && echo "$(wc -l <"$work/marked.texts") texts, all looked up."
+# Every translation translates every text of the committed template. The
+# other gettext tools are taken from beside xgettext when they are there.
+tool() {
+    if [ -x "$(dirname "$xgettext")/$1" ]; then echo "$(dirname "$xgettext")/$1"; else echo "$1"; fi
+}
+msgcmp=$(tool msgcmp)
+msgattrib=$(tool msgattrib)
+msgfmt=$(tool msgfmt)
+# The msgids of a catalog, one a line, the header left out.
+ids() { grep '^msgid ' | grep -v '^msgid ""$' | sed 's/^msgid /  /'; }
+translations=0
+for po in "$here"/*.po; do
+    [ -e "$po" ] || continue
+    translations=$((translations + 1))
+    name=po/$(basename "$po")
+    if ! "$msgcmp" --use-fuzzy --use-untranslated "$po" "$here/brivon-sequencer.pot" >"$work/msgcmp.log" 2>&1; then
+        echo "$name lacks texts of the template (cmake --build <build dir> --target update-po, then translate them):"
+        sed 's/^/  /' "$work/msgcmp.log"
+        status=1
+    fi
+    "$msgattrib" --only-fuzzy --no-obsolete --no-wrap "$po" | ids >"$work/fuzzy.ids"
+    if [ -s "$work/fuzzy.ids" ]; then
+        echo "$name has fuzzy translations (check them and remove the fuzzy mark):"
+        cat "$work/fuzzy.ids"
+        status=1
+    fi
+    "$msgattrib" --untranslated --no-obsolete --no-wrap "$po" | ids >"$work/untranslated.ids"
+    if [ -s "$work/untranslated.ids" ]; then
+        echo "$name leaves texts untranslated:"
+        cat "$work/untranslated.ids"
+        status=1
+    fi
+    if ! "$msgfmt" --check -o /dev/null "$po" >"$work/msgfmt.log" 2>&1; then
+        echo "$name does not compile:"
+        sed 's/^/  /' "$work/msgfmt.log"
+        status=1
+    fi
+done
+
+[ "$status" -eq 0 ] && echo "$(wc -l <"$work/marked.texts") texts, all looked up; translations complete: $translations."
 exit "$status"
