@@ -125,6 +125,46 @@ TEST_F(GermanCatalog, MainWindowShowsItsTexts) {
     EXPECT_EQ(frame.GetTitle().utf8_string(), "Brivon - Sequenzer");
 }
 
+// The key after "&" in a label, lower case; empty when the label has none.
+wxString AcceleratorKey(const wxString& label) {
+    for (size_t i = 0; i + 1 < label.length(); ++i) {
+        if (label[i] != '&') continue;
+        if (label[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return wxString(label[i + 1]).Lower();
+    }
+    return {};
+}
+
+// A key that two entries of one menu share opens only the first of them.
+TEST_F(GermanCatalog, MenusKeepTheirAcceleratorsApart) {
+    MainFrame frame(_("Brivon - Sequencer"), wxSize(300, 300));
+    wxMenuBar* bar = frame.GetMenuBar();
+    std::vector<std::string> menuKeys;
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+        const wxString key = AcceleratorKey(bar->GetMenuLabel(m));
+        if (!key.empty()) menuKeys.push_back(key.utf8_string());
+        std::vector<std::string> itemKeys;
+        for (const wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+            if (item->IsSeparator()) continue;
+            const wxString itemKey = AcceleratorKey(item->GetItemLabel());
+            if (!itemKey.empty()) itemKeys.push_back(itemKey.utf8_string());
+        }
+        std::sort(itemKeys.begin(), itemKeys.end());
+        EXPECT_EQ(std::adjacent_find(itemKeys.begin(), itemKeys.end()), itemKeys.end())
+            << "menu " << bar->GetMenuLabel(m).utf8_string() << " uses a key twice";
+    }
+    std::sort(menuKeys.begin(), menuKeys.end());
+    EXPECT_EQ(std::adjacent_find(menuKeys.begin(), menuKeys.end()), menuKeys.end()) << "two menus share a key";
+    EXPECT_THAT(menuKeys, ElementsAre("d", "h"));
+    std::vector<std::string> fileItems;
+    for (const wxMenuItem* item : bar->GetMenu(0)->GetMenuItems())
+        if (!item->IsSeparator()) fileItems.push_back(item->GetItemLabel().utf8_string());
+    EXPECT_THAT(fileItems, ElementsAre("&Neu", "Ö&ffnen", "&Speichern", "Speichern &unter", "&Beenden"));
+}
+
 TEST_F(GermanCatalog, ConflictQueryShowsItsTexts) {
     ShownQuery shown;
     wxTEST_DIALOG(brivon::AskQuery(nullptr, brivon::kLengthenCycleQuery), ReadQuery(shown));
