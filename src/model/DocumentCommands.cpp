@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "DeviceTable.h"
 #include "SequenceFile.h"
 
 namespace brivon {
@@ -60,11 +61,13 @@ bool DocumentCommands::CloseWindow() {
 
 void DocumentCommands::Program() {
     if (!prompts.SettlePendingEdits()) return;
-    if (!document.ProgramFits()) {
+    // Compiled once: the bytes checked are the bytes sent.
+    const brivon::Program program = document.Compile();
+    if (!ProgramFits(program.size(), document.DeviceIndex())) {
         prompts.ShowError(CommandError::ProgramTooLong);
         return;
     }
-    prompts.RunProgrammer(document.Compile());
+    prompts.RunProgrammer(program);
 }
 
 SaveResult DocumentCommands::SaveSequence(bool askFirst, bool chooseFile) {
