@@ -52,7 +52,13 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
         new wxButton(this, wxID_CANCEL, _("Cancel"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
     grid->Add(cancelButton, 0, wxALL | wxALIGN_BOTTOM | wxALIGN_RIGHT, 10);
 
-    SetSizer(grid);
+    // Window managers shorten a title that is wider than its window, and the
+    // contents are narrower than the title (in German more so): the dialog is
+    // at least as wide as its title needs, the grid centred in it.
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL);
+    outer->SetMinSize(TitleBarWidth(*this), -1);
+    SetSizer(outer);
     Layout();
     Fit();
 
@@ -60,6 +66,18 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
     // sees the click and cannot close the dialog with an invalid time.
     createButton->Bind(wxEVT_BUTTON, &SequencerNewDialog::OnCreate, this);
     cycleField->Bind(wxEVT_TEXT_ENTER, &SequencerNewDialog::OnCycleLengthEnter, this);
+}
+
+int SequencerNewDialog::TitleBarWidth(const wxTopLevelWindow& window) {
+    // Title bars set their title in a bold face, beside the window icon and
+    // the close, maximise and minimise buttons.
+    constexpr int kIconAndButtonsWidth = 110;
+    wxFont captionFont = window.GetFont();
+    captionFont.MakeBold();
+    int width = 0;
+    int height = 0;
+    window.GetTextExtent(window.GetTitle(), &width, &height, nullptr, nullptr, &captionFont);
+    return width + window.FromDIP(kIconAndButtonsWidth);
 }
 
 SequencerNewDialog::~SequencerNewDialog() {

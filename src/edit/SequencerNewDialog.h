@@ -32,6 +32,9 @@ public:
     // error box and returns false.
     bool AcceptCycleLength();
 
+    // The width a window needs for its whole title in a title bar.
+    static int TitleBarWidth(const wxTopLevelWindow& window);
+
 protected:
     virtual void OnCreate(wxCommandEvent& event);
     virtual void OnCycleLengthEnter(wxCommandEvent& event);

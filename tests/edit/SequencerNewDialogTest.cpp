@@ -54,6 +54,12 @@ TEST_F(SequencerNewDialogTest, OffersTheDeviceModelsAndAZeroCycle) {
     EXPECT_LT(choice->GetRect().GetRight(), field->GetPosition().x);
     EXPECT_LT(create->GetRect().GetRight(), cancel->GetPosition().x);
     EXPECT_EQ(dialog.GetClientSize(), dialog.GetSizer()->GetMinSize()) << "fitted to its contents";
+    // The grid is narrower than the title; it sits in the middle of the width
+    // the whole title needs.
+    EXPECT_GE(dialog.GetClientSize().x, SequencerNewDialog::TitleBarWidth(dialog));
+    EXPECT_GT(dialog.GetClientSize().x, cancel->GetRect().GetRight() + 10) << "wider than the grid";
+    EXPECT_NEAR(choice->GetPosition().x, dialog.GetClientSize().x - 1 - cancel->GetRect().GetRight(), 2)
+        << "grid centred";
 }
 
 TEST_F(SequencerNewDialogTest, PreselectsTheInitialDeviceAndTheFirstOneForAnIndexOutsideTheTable) {
