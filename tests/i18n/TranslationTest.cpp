@@ -1,11 +1,15 @@
 // The windows under a catalog: with the shipped German catalog installed
 // in a catalog folder, every window shows its texts in German; a language
-// without a catalog keeps them in English.
+// without a catalog keeps them in English. On a German desktop (a generated
+// de_DE.UTF-8 locale) the running window shows German texts and numbers and
+// still writes the same files.
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +17,10 @@
 #include <gmock/gmock.h>
 
 #include "DialogExpectations.h"
+#include "FileBytes.h"
+#include "GermanLocale.h"
+#include "TempFolder.h"
+#include "TimeFieldTest.h"
 
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -30,21 +38,24 @@ namespace brivon {
 namespace {
 
 // The language the environment names, and the translations set up for it,
-// for the lifetime of the object.
+// for the lifetime of the object. A locale name and the folder it was
+// generated in make it a whole desktop locale (numbers included).
 class ScopedLanguage {
 public:
-    explicit ScopedLanguage(const char* language) {
+    explicit ScopedLanguage(const char* language, const char* locale = nullptr, const char* localeFolder = nullptr) {
         for (std::size_t i = 0; i < kVariables.size(); ++i) {
             const char* value = std::getenv(kVariables[i]);
             saved[i] = value ? std::optional<std::string>(value) : std::nullopt;
             unsetenv(kVariables[i]);
         }
         setenv("LANGUAGE", language, 1);
-        setenv("LANG", language, 1);
+        setenv("LANG", locale ? locale : language, 1);
+        if (localeFolder) setenv("LOCPATH", localeFolder, 1);
         SetUpTranslations(TEST_CATALOG_FOLDER);
     }
     ~ScopedLanguage() {
         wxTranslations::Set(nullptr);
+        std::setlocale(LC_ALL, "C");
         for (std::size_t i = 0; i < kVariables.size(); ++i) {
             if (saved[i])
                 setenv(kVariables[i], saved[i]->c_str(), 1);
@@ -56,7 +67,7 @@ public:
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;
 
 private:
-    static constexpr std::array<const char*, 4> kVariables{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    static constexpr std::array<const char*, 5> kVariables{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "LOCPATH"};
     std::array<std::optional<std::string>, kVariables.size()> saved;
 };
 
@@ -187,6 +198,79 @@ TEST_F(GermanCatalog, ProgrammerShowsItsTexts) {
     statuses.push_back(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Done}).utf8_string());
     EXPECT_THAT(statuses, ElementsAre("Beginn in...3", "Beginn in...2", "Beginn in...1", "Programmierung läuft...",
                                       "Programmierung...Fertig"));
+}
+
+// The window on a German desktop: the German catalog and locale.
+class GermanDesktop : public TimeFieldTest {
+protected:
+    void SetUp() override {
+        const GermanLocale* locale = GermanLocale::Get();
+        if (!locale) GTEST_SKIP() << GermanLocale::Unavailable();
+        german = std::make_unique<ScopedLanguage>("de", GermanLocale::kName, locale->Folder().c_str());
+        ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), GermanLocale::kName) << "the program did not take the locale";
+        TimeFieldTest::SetUp();
+    }
+    void TearDown() override {
+        TimeFieldTest::TearDown();
+        german.reset();
+    }
+
+    // The programming dialog's title and texts, read while it is open.
+    class ReadProgrammer : public wxExpectModalBase<ScreenProgrammerDialog> {
+    public:
+        explicit ReadProgrammer(std::vector<std::string>& into) : shown(&into) {}
+
+    protected:
+        int OnInvoked(ScreenProgrammerDialog* dialog) const override {
+            shown->push_back(dialog->GetTitle().utf8_string());
+            for (const std::string& label : Labels(ChildrenOf<wxStaticText>(dialog)))
+                if (!label.empty()) shown->push_back(label);
+            for (const std::string& label : Labels(ChildrenOf<wxButton>(dialog))) shown->push_back(label);
+            return wxID_CANCEL;
+        }
+
+    private:
+        std::vector<std::string>* shown;
+    };
+
+    std::unique_ptr<ScopedLanguage> german;
+};
+
+TEST_F(GermanDesktop, WindowMenuQueryAndProgrammerInGermanAndTheFileAsEverywhere) {
+    wxMenuBar* bar = frame->GetMenuBar();
+    EXPECT_EQ(bar->GetMenuLabel(0).utf8_string(), "&Datei");
+    EXPECT_EQ(bar->GetMenuLabel(1).utf8_string(), "&Hilfe");
+    EXPECT_EQ(frame->saveAsItem->GetItemLabel().utf8_string(), "Speichern &unter");
+    EXPECT_EQ(frame->exitItem->GetItemLabel().utf8_string(), "&Beenden");
+
+    Open(MakeSequence(0, 10000, {{5000, 8000}}));
+    Select(0, 1);
+    EXPECT_EQ(frame->startPercentText->GetValue().utf8_string(), "50,00%") << "percentages in the German style";
+    EXPECT_EQ(frame->endPercentText->GetValue().utf8_string(), "80,00%");
+
+    ShownQuery query;
+    wxTEST_DIALOG(TypeAndLeave(frame->cycleText, "00:00:20"), ReadQuery(query));
+    EXPECT_EQ(query.message, "Auf welche Weise soll der Zyklus verlängert werden?");
+    EXPECT_THAT(query.buttons, ElementsAre("Anhängen", "Prozentual strecken", "Abbrechen"));
+    TypeAndLeave(frame->cycleText, "00:00:10");
+
+    std::vector<std::string> programmer;
+    const EventWatch press(wxEVT_BUTTON, frame->programButton);
+    const wxSize buttonSize = frame->programButton->GetSize();
+    wxTEST_DIALOG(ClickAt(frame->programButton, wxPoint(buttonSize.x / 2, buttonSize.y / 2));
+                  ASSERT_TRUE(PumpUntilHandled(press)), ReadProgrammer(programmer));
+    EXPECT_THAT(programmer, ElementsAre("Brivon - Bildschirmprogrammierer", "Bereit zum Programmieren", "Starten",
+                                        "Schließen"));
+
+    // Times and files are written alike in every language.
+    TempFolder folder;
+    const auto path = folder / "pumpe.bvq";
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(path));
+    EXPECT_EQ(ReadBytes(path),
+              "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"10000\">\r\n"
+              "\t<output num=\"0\" state=\"0\">\r\n\t\t<insert time=\"5000\"/>\r\n\t\t<insert time=\"8000\"/>\r\n"
+              "\t</output>\r\n\t<output num=\"1\" state=\"0\">\r\n\t</output>\r\n\t<output num=\"2\" state=\"0\">\r\n"
+              "\t</output>\r\n\t<output num=\"3\" state=\"0\">\r\n\t</output>\r\n</BrivonSequencer>");
 }
 
 TEST(Translation, LanguageWithoutCatalogKeepsEnglish) {

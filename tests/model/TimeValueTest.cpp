@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GermanLocale.h"
 #include "ModelTestSupport.h"
 #include "TimeValue.h"
 
@@ -142,18 +143,11 @@ TEST_F(TimeValueTest, ParsingAFormattedTimeGivesItBack) {
 // The toolkit sets the process locale from the environment; a locale with a
 // decimal comma must change neither what is read nor what is written.
 TEST_F(TimeValueTest, IgnoresTheProcessLocale) {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
-            found = name;
-            break;
-        }
-    }
-    if (!found) {
-        std::setlocale(LC_ALL, previous.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
+    const GermanLocale* german = GermanLocale::Get();
+    if (!german) GTEST_SKIP() << GermanLocale::Unavailable();
+    const ScopedGermanCLocale decimalComma(*german);
+    ASSERT_TRUE(decimalComma.Active());
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     ScopedTimeStep milliseconds(1);
     TimeValue value;
     EXPECT_TRUE(ParseTime("1.5h", value));
@@ -162,7 +156,6 @@ TEST_F(TimeValueTest, IgnoresTheProcessLocale) {
     EXPECT_EQ(value.ms, 5'700u);
     EXPECT_FALSE(ParseTime("1,5h", value));
     EXPECT_EQ(FormatMilliseconds(5'500), "00:00:5.5");
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
+#include <wx/translation.h>
 
 #include "AboutDlg.h"
 #include "DialogExpectations.h"
@@ -44,9 +45,11 @@ protected:
 
     int OnInvoked(wxFileDialog* dialog) const override {
         const bool saving = style == wxFD_SAVE;
-        EXPECT_EQ(dialog->GetMessage(), saving ? "Please select save file name" : "Please select file to open");
+        // In the user's language, where a catalog is set up.
+        EXPECT_EQ(dialog->GetMessage(),
+                  wxGetTranslation(saving ? "Please select save file name" : "Please select file to open"));
         EXPECT_EQ(dialog->GetWindowStyle() & (wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT), style);
-        EXPECT_EQ(dialog->GetWildcard(), kSequenceWildcard);
+        EXPECT_EQ(dialog->GetWildcard(), wxGetTranslation(kSequenceWildcard));
         EXPECT_EQ(dialog->GetName(), "filedlg");
         EXPECT_EQ(dialog->GetFilename(), "") << "the dialog preselects no file";
         EXPECT_NE(dynamic_cast<brivon::MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
