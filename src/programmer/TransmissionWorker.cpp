@@ -55,7 +55,12 @@ void TransmissionWorker::Run() {
 
 bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmission) {
     const std::vector<SignalStep> steps = BuildSignal(bytes);
+    // Where the display's frames are followed, each change waits in the GUI
+    // thread for its frame and the worker stays one change ahead; elsewhere
+    // the worker ends each pause at its nominal instant after Start.
+    const bool paced = gui.PacesByFrames();
     const TimePoint start = clock.Now();
+    std::uint32_t stepStartMs = 0;
     for (const SignalStep& step : steps) {
         if (!IsCurrent(transmission)) break;
         // The flip goes first: it carries the data, and a gauge or status
@@ -63,24 +68,28 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
         // Texts and gauge of a transmission the user has just stopped would
         // overwrite what the Stop showed; its flips still run, as a started
         // step always completes.
-        const bool applied =
-            Apply([this, transmission, status = step.status, progress = step.progress, flip = step.flipBefore] {
+        const FramePacer::Change opening{stepStartMs, step.flipBefore, &step == &steps.front()};
+        const bool applied = Apply(
+            opening, [this, transmission, status = step.status, progress = step.progress, flip = step.flipBefore] {
                 if (flip) view.FlipPanel();
                 if (IsCurrent(transmission)) {
                     if (status) view.ShowStatus(*status);
                     if (progress) view.SetProgress(*progress);
                 }
             });
-        if (!applied || !PauseUntil(start + std::chrono::milliseconds(step.endsAtMs))) return false;
+        if (!applied) return false;
+        if (!paced && !PauseUntil(start + std::chrono::milliseconds(step.endsAtMs))) return false;
+        stepStartMs = step.endsAtMs;
         if (step.flipAfter || step.done) {
-            const bool closed = Apply([this, transmission, flip = step.flipAfter, done = step.done] {
+            const FramePacer::Change closing{step.endsAtMs, step.flipAfter, false};
+            const bool closed = Apply(closing, [this, transmission, flip = step.flipAfter, done = step.done] {
                 if (flip) view.FlipPanel();
                 if (done) Finish(transmission);
             });
             if (!closed) return false;
         }
     }
-    return Apply([this] { view.ResetPanel(); });
+    return Apply(std::nullopt, [this] { view.ResetPanel(); });
 }
 
 void TransmissionWorker::Finish(std::uint64_t transmission) {
@@ -92,21 +101,25 @@ void TransmissionWorker::Finish(std::uint64_t transmission) {
     running = false;
 }
 
-bool TransmissionWorker::Apply(std::function<void()> change) {
+bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change) {
     const std::uint64_t ticket = ++postedChanges;
     // Posted under the lock, so that nothing is posted once RequestExit has
-    // returned. Post never blocks and the change takes the lock only when
+    // returned. Posting never blocks and the change takes the lock only when
     // it runs, on the GUI thread.
     std::unique_lock lock(mutex);
     if (exitToken.stop_requested()) return false;
-    gui.Post([this, ticket, change = std::move(change)] {
+    auto run = [this, ticket, change = std::move(change)] {
         change();
         {
             std::lock_guard applied(mutex);
             appliedChanges = ticket;
         }
         wake.notify_all();
-    });
+    };
+    if (when)
+        gui.PostPaced(*when, std::move(run));
+    else
+        gui.Post(std::move(run));
     // While the dialog closes, the GUI thread waits for this thread to end
     // and the change never runs: the exit request ends the wait instead.
     wake.wait(lock, exitToken, [&] { return appliedChanges >= ticket; });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 
 #include "GuiQueue.h"
@@ -15,9 +16,11 @@
 namespace brivon {
 
 // Paces the optical transmission of a program: plays the signal's steps
-// against the dialog's view, ending every pause at its nominal instant after
-// Start, so that time spent repainting never stretches an interval and
-// errors do not pile up over a long program.
+// against the dialog's view. Where the GUI queue follows the display's
+// frames, each change goes out in the frame its pacer chooses; elsewhere
+// every pause ends at its nominal instant after Start, so that time spent
+// repainting never stretches an interval and errors do not pile up over a
+// long program.
 //
 // Start, Stop and SetProgram belong to the GUI thread, Run to the worker
 // thread; RequestExit may come from either.
@@ -33,7 +36,8 @@ public:
     // Begins a new transmission from the first byte with a new countdown.
     void Start();
     // Ends the transmission once the step in progress (its pause and a
-    // byte's closing flip) is over; the panel then returns to its first
+    // byte's closing flip) is over, or, paced by frames, once the change
+    // waiting for its frame has run; the panel then returns to its first
     // layout.
     void Stop();
     bool IsRunning() const { return running; }
@@ -51,7 +55,9 @@ private:
 
     // Returns false when the worker must end at once.
     bool Transmit(const Program& bytes, std::uint64_t transmission);
-    bool Apply(std::function<void()> change);
+    // Runs change on the GUI thread (in the display frame chosen for when,
+    // where the queue paces by frames) and waits until it ran.
+    bool Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change);
     bool PauseUntil(TimePoint deadline);
     // True while the transmission begun by that Start is still wanted.
     bool IsCurrent(std::uint64_t transmission) const;

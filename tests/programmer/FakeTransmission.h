@@ -123,7 +123,8 @@ public:
         {
             std::lock_guard own(mutex);
             deadlines.push_back(std::chrono::duration<double, std::milli>(deadline - kEpoch).count());
-            recorder.Add("pause " + std::to_string(std::chrono::round<std::chrono::milliseconds>(deadline - now).count()));
+            recorder.Add("pause " +
+                         std::to_string(std::chrono::round<std::chrono::milliseconds>(deadline - now).count()));
         }
         // What happens during the pause, as the user or the dialog does it.
         if (onPause) onPause(index);
@@ -185,6 +186,15 @@ public:
         }
         wake.notify_all();
     }
+    bool PacesByFrames() const override { return pacesByFrames; }
+    // Records what the worker says of the change's frame, then runs it like
+    // any other: the frames themselves are the frame pacer's business.
+    void PostPaced(const FramePacer::Change& when, std::function<void()> change) override {
+        if (pacesByFrames)
+            recorder.Add("paced " + std::to_string(when.nominalMs) + (when.flips ? " flip" : "") +
+                         (when.startsTransmission ? " start" : ""));
+        Post(std::move(change));
+    }
     void End() {
         {
             std::lock_guard lock(mutex);
@@ -196,6 +206,7 @@ public:
 
     std::function<void(int postIndex)> beforeChange;
     int heldPost = -1;
+    bool pacesByFrames = false;
 
 private:
     void Loop() {
@@ -226,14 +237,10 @@ private:
 // A status as the recorded events name it.
 inline std::string StatusName(const TransmissionStatus& status) {
     switch (status.kind) {
-        case TransmissionStatus::Kind::Countdown:
-            return "countdown " + std::to_string(status.secondsLeft);
-        case TransmissionStatus::Kind::Programming:
-            return "programming";
-        case TransmissionStatus::Kind::Done:
-            return "done";
-        case TransmissionStatus::Kind::Stopped:
-            break;
+        case TransmissionStatus::Kind::Countdown: return "countdown " + std::to_string(status.secondsLeft);
+        case TransmissionStatus::Kind::Programming: return "programming";
+        case TransmissionStatus::Kind::Done: return "done";
+        case TransmissionStatus::Kind::Stopped: break;
     }
     return "stopped";
 }
@@ -264,7 +271,8 @@ private:
 // thread's part for Start, Stop and the exit request.
 class WorkerRig {
 public:
-    explicit WorkerRig(Program program) : clock(recorder), view(recorder, clock), gui(recorder), worker(view, gui, clock) {
+    explicit WorkerRig(Program program)
+        : clock(recorder), view(recorder, clock), gui(recorder), worker(view, gui, clock) {
         worker.SetProgram(std::move(program));
     }
     ~WorkerRig() {

@@ -42,21 +42,46 @@ TEST(TransmissionOrderTest, CountsDownThenSendsTheByteAsTenTimedFlips) {
     ASSERT_TRUE(rig.Transmit());
 
     const Events expected{
-        "status countdown 3", "progress 0", "pause 1000",
-        "status countdown 2", "pause 1000",
-        "status countdown 1", "pause 1000",
-        "status programming", "progress 1", "pause 50",  // gap, no flip
-        "flip", "progress 2", "pause 50",                    // start pulse
-        "flip", "progress 3", "pause 50",                    // bit 0 = 0
-        "flip", "progress 4", "pause 100",                   // bit 1 = 1
-        "flip", "progress 5", "pause 100",                   // bit 2 = 1
-        "flip", "progress 6", "pause 50",                    // bit 3 = 0
-        "flip", "progress 7", "pause 100",                   // bit 4 = 1
-        "flip", "progress 8", "pause 50",                    // bit 5 = 0
-        "flip", "progress 9", "pause 100",                   // bit 6 = 1
-        "flip", "progress 10", "pause 50",                   // bit 7 = 0
-        "flip",                                              // closes the byte
-        "status done", "label Start",
+        "status countdown 3",
+        "progress 0",
+        "pause 1000",
+        "status countdown 2",
+        "pause 1000",
+        "status countdown 1",
+        "pause 1000",
+        "status programming",
+        "progress 1",
+        "pause 50",  // gap, no flip
+        "flip",
+        "progress 2",
+        "pause 50",  // start pulse
+        "flip",
+        "progress 3",
+        "pause 50",  // bit 0 = 0
+        "flip",
+        "progress 4",
+        "pause 100",  // bit 1 = 1
+        "flip",
+        "progress 5",
+        "pause 100",  // bit 2 = 1
+        "flip",
+        "progress 6",
+        "pause 50",  // bit 3 = 0
+        "flip",
+        "progress 7",
+        "pause 100",  // bit 4 = 1
+        "flip",
+        "progress 8",
+        "pause 50",  // bit 5 = 0
+        "flip",
+        "progress 9",
+        "pause 100",  // bit 6 = 1
+        "flip",
+        "progress 10",
+        "pause 50",  // bit 7 = 0
+        "flip",      // closes the byte
+        "status done",
+        "label Start",
         "reset",
     };
     EXPECT_EQ(rig.recorder.Snapshot(), expected);
@@ -80,8 +105,7 @@ TEST_P(DeadlineTest, PausesEndAtTheirNominalInstantsWhateverTheRepaintsCost) {
     ASSERT_EQ(flips.size(), 100u);
     const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
     ASSERT_EQ(nominal.size(), flips.size());
-    for (std::size_t i = 0; i < flips.size(); ++i)
-        EXPECT_DOUBLE_EQ(flips[i], nominal[i] + GetParam()) << "flip " << i;
+    for (std::size_t i = 0; i < flips.size(); ++i) EXPECT_DOUBLE_EQ(flips[i], nominal[i] + GetParam()) << "flip " << i;
     EXPECT_DOUBLE_EQ(flips.front(), 3050.0 + GetParam());
 
     // A byte takes 500 ms plus 50 ms per one-bit: 0x00 500 ms, 0xFF 900 ms.
@@ -94,8 +118,7 @@ TEST_P(DeadlineTest, PausesEndAtTheirNominalInstantsWhateverTheRepaintsCost) {
     EXPECT_EQ(DecodeFlips(flips), program);
     const Events events = rig.recorder.Snapshot();
     EXPECT_EQ(Count(events, "progress 100"), 1);
-    EXPECT_EQ(Events(events.end() - 3, events.end()),
-              (Events{"status done", "label Start", "reset"}));
+    EXPECT_EQ(Events(events.end() - 3, events.end()), (Events{"status done", "label Start", "reset"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(RepaintCostMs, DeadlineTest, ::testing::Values(0, 7));
@@ -136,17 +159,15 @@ TEST_P(StopTest, EndsAfterTheCurrentStepAndResetsThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(During, StopTest,
                          ::testing::Values(StopCase{"FirstCountdownSecond", 0, false},
-                                           StopCase{"LastCountdownSecond", 2, false},
-                                           StopCase{"Gap", 3, false},
-                                           StopCase{"StartPulse", 4, false},
-                                           StopCase{"ADataBit", 7, false},
+                                           StopCase{"LastCountdownSecond", 2, false}, StopCase{"Gap", 3, false},
+                                           StopCase{"StartPulse", 4, false}, StopCase{"ADataBit", 7, false},
                                            StopCase{"AByteLastBit", kFirstByteLastBitPause, true},
                                            StopCase{"TheLastBit", kTwoBytesPauses - 1, true}),
                          [](const auto& testInfo) { return testInfo.param.name; });
 
 struct RestartCase {
     const char* name;
-    int stopPause;         // -1: let the first transmission finish
+    int stopPause;          // -1: let the first transmission finish
     bool startInSamePause;  // Start again before the worker sees the Stop
     friend void PrintTo(const RestartCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
@@ -185,8 +206,7 @@ TEST_P(RestartTest, StartsAgainFromTheFirstByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(After, RestartTest,
-                         ::testing::Values(RestartCase{"Done", -1, false},
-                                           RestartCase{"StopInTheCountdown", 1, false},
+                         ::testing::Values(RestartCase{"Done", -1, false}, RestartCase{"StopInTheCountdown", 1, false},
                                            RestartCase{"StopInAByte", 7, false},
                                            RestartCase{"StopAndStartWithinOneStep", 7, true}),
                          [](const auto& testInfo) { return testInfo.param.name; });
@@ -260,6 +280,66 @@ INSTANTIATE_TEST_SUITE_P(DuringPause, ExitRequestTest,
                          ::testing::Combine(::testing::Values(true), ::testing::Range(0, kTwoBytesPauses)), StepName);
 INSTANTIATE_TEST_SUITE_P(WaitingForTheGuiThread, ExitRequestTest,
                          ::testing::Combine(::testing::Values(false), ::testing::Range(0, kTwoBytesPosts)), StepName);
+
+// Paced by the display's frames, the worker hands each change over with its
+// nominal instant as soon as the previous one ran, and never pauses: the GUI
+// thread holds each change until its frame.
+TEST(FramePacedTest, HandsOverEveryChangeWithItsInstantAndNeverPauses) {
+    const Program program{0x56, 0x01};
+    WorkerRig rig(program);
+    rig.gui.pacesByFrames = true;
+    rig.Launch();
+    ASSERT_TRUE(rig.Transmit());
+
+    const Events events = rig.recorder.Snapshot();
+    EXPECT_EQ(Events(events.begin(), events.begin() + 15),
+              (Events{"paced 0 start", "status countdown 3", "progress 0",  //
+                      "paced 1000", "status countdown 2",                   //
+                      "paced 2000", "status countdown 1",                   //
+                      "paced 3000", "status programming", "progress 1",     // the gap: no flip
+                      "paced 3050 flip", "flip", "progress 2",              // start pulse
+                      "paced 3100 flip", "flip"}));
+    EXPECT_EQ(Events(events.end() - 5, events.end()),
+              (Events{"paced 4250 flip", "flip", "status done", "label Start", "reset"}));  // 3000 + 700 + 550
+    for (const std::string& event : events) EXPECT_FALSE(event.starts_with("pause")) << event;
+
+    // The instants handed over with the flips are the signal's.
+    std::vector<double> flipInstants;
+    for (const std::string& event : events)
+        if (event.starts_with("paced ") && event.ends_with(" flip")) flipInstants.push_back(std::stod(event.substr(6)));
+    const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
+    EXPECT_EQ(flipInstants, std::vector<double>(nominal.begin(), nominal.end()));
+    EXPECT_EQ(DecodeFlips(flipInstants), program);
+}
+
+// Stop, pressed while a change waits for its frame: that change still runs
+// (its flip, not its texts), then the panel is reset; a dialog closing while
+// a change waits ends the worker at once.
+TEST(FramePacedTest, StopAndExitWhileAChangeWaitsForItsFrame) {
+    {
+        WorkerRig rig(kTwoBytes);
+        rig.gui.pacesByFrames = true;
+        rig.gui.beforeChange = [&](int post) {
+            if (post != 5) return;  // the second data bit's flip
+            rig.recorder.Add("Stop");
+            rig.worker.Stop();
+        };
+        rig.Launch();
+        ASSERT_TRUE(rig.Transmit());
+        EXPECT_EQ(After(rig.recorder.Snapshot(), "Stop"), (Events{"flip", "reset"}));
+        EXPECT_FALSE(rig.worker.IsRunning());
+    }
+    WorkerRig rig(kTwoBytes);
+    rig.gui.pacesByFrames = true;
+    rig.gui.heldPost = 5;
+    rig.Launch();
+    rig.worker.Start();
+    ASSERT_TRUE(rig.recorder.WaitFor("held"));
+    rig.recorder.Add("exit");
+    rig.worker.RequestExit();
+    rig.Join();
+    EXPECT_EQ(After(rig.recorder.Snapshot(), "exit"), Events{});
+}
 
 // The real clock: a pause lasts until its deadline, and a stop request ends
 // it at once, whether it comes before or during the pause.
