@@ -4,8 +4,8 @@
 // scheduling, frame pacing and nearest-frame rounding side by side. Prints a
 // Markdown table and whether frame pacing meets its targets.
 //
-//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRIVON_BUILD_BENCH=ON -DBRIVON_BUILD_GUI=OFF
-//   cmake --build build-bench --target display_model_bench && build-bench/bench/display_model_bench
+//   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBRIVON_BUILD_GUI=OFF -DBRIVON_BUILD_BENCH=ON
+//   cmake --build build-release --target display_model_bench && build-release/bench/display_model_bench
 
 #include <cmath>
 #include <cstdio>
