@@ -34,6 +34,7 @@
 #include "ScreenProgrammerDialog.h"
 #include "Sequence.h"
 #include "Signal.h"
+#include "TransmissionBench.h"
 
 extern char** environ;
 
@@ -47,15 +48,8 @@ public:
     bool OnInit() override { return true; }
 };
 
-// 29 change times, repeat on: 30 steps, the longest program a device takes
-// but one size.
-brivon::Program LongestProgram() {
-    brivon::Sequence sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(3'600'000));
-    for (std::uint32_t i = 0; i < 29; ++i)
-        sequence.outputs[i % sequence.outputs.size()].AddChange(brivon::TimeValue((i + 1) * 97'000));
-    sequence.outputs[1].SetInitialState(true);
-    return brivon::CompileProgram(sequence);
-}
+using brivon::bench::LongestProgram;
+using brivon::bench::Percentile;
 
 template <class T>
 T* FirstChild(const wxWindow* window) {
@@ -118,13 +112,6 @@ std::string LoadAverage() {
     const bool read = std::fscanf(file, "%31s", text) == 1;
     std::fclose(file);
     return read ? text : "?";
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::ceil(p / 100 * static_cast<double>(values.size()))) - 1;
-    return values[std::min(index, values.size() - 1)];
 }
 
 void Report(const char* name, const Transmission& run, const brivon::Program& program) {

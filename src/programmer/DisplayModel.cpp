@@ -1,0 +1,165 @@
+#include "DisplayModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace brivon {
+
+namespace {
+
+// Rounding noise of a division by the period must not move an instant that
+// falls on a refresh into the next frame.
+constexpr double kFrameNoise = 1e-9;
+
+std::vector<double> PresentByDeadline(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
+                                      const RefreshGrid& grid) {
+    std::vector<double> presented;
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        if (changes[i].flips)
+            presented.push_back(grid.Presentation(grid.FrameAtOrAfter(changes[i].nominalMs + jitterMs[i])));
+    return presented;
+}
+
+// The frame callback runs one period before each presentation and sends the
+// change it holds once due. The worker hands it a change only after the
+// previous one went out, so a change arrives jitter after the callback that
+// sent the previous one (the first, jitter after Start).
+std::vector<double> PresentByFrames(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
+                                    const RefreshGrid& grid,
+                                    const std::function<bool(const FramePacer::Change&, double)>& isDue,
+                                    const std::function<void(const FramePacer::Change&, double)>& presented) {
+    std::vector<double> flips;
+    double handedOverAtMs = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const double arrivalMs = handedOverAtMs + jitterMs[i];
+        std::int64_t frame = grid.FrameAtOrAfter(arrivalMs + grid.periodMs);
+        while (!isDue(changes[i], grid.Presentation(frame))) ++frame;
+        const double presentationMs = grid.Presentation(frame);
+        presented(changes[i], presentationMs);
+        if (changes[i].flips) flips.push_back(presentationMs);
+        handedOverAtMs = presentationMs - grid.periodMs;
+    }
+    return flips;
+}
+
+}  // namespace
+
+JitterDistribution::JitterDistribution(std::vector<Point> quantiles) : points(std::move(quantiles)) {
+    const auto& p = points;
+    if (p.size() < 2 || p.front().probability != 0 || p.back().probability != 1)
+        throw std::invalid_argument("jitter quantiles must run from probability 0 to 1");
+    for (std::size_t i = 1; i < p.size(); ++i)
+        if (!(p[i].probability > p[i - 1].probability) || !(p[i].lateMs >= p[i - 1].lateMs))
+            throw std::invalid_argument("jitter quantiles must rise");
+}
+
+JitterDistribution JitterDistribution::None() { return JitterDistribution({{0, 0}, {1, 0}}); }
+
+JitterDistribution JitterDistribution::Idle() {
+    return JitterDistribution({{0, 0}, {0.5, 0.27}, {0.99, 1.78}, {1, 4.98}});
+}
+
+JitterDistribution JitterDistribution::Loaded() {
+    return JitterDistribution({{0, 0}, {0.5, 0.53}, {0.99, 5.10}, {1, 7.96}});
+}
+
+double JitterDistribution::Quantile(double probability) const {
+    const double p = std::clamp(probability, 0.0, 1.0);
+    const auto above = std::upper_bound(points.begin() + 1, points.end() - 1, p,
+                                        [](double q, const Point& point) { return q < point.probability; });
+    const Point& low = *(above - 1);
+    const Point& high = *above;
+    const double share = (p - low.probability) / (high.probability - low.probability);
+    return low.lateMs + share * (high.lateMs - low.lateMs);
+}
+
+double JitterDistribution::Sample(std::mt19937& random) const {
+    constexpr double kOutputs = 4294967296.0;  // 2^32 values of the generator
+    return Quantile((static_cast<double>(random()) + 0.5) / kOutputs);
+}
+
+std::int64_t RefreshGrid::FrameAtOrAfter(double ms) const {
+    return static_cast<std::int64_t>(std::ceil((ms - phaseMs) / periodMs - kFrameNoise));
+}
+
+std::int64_t RefreshGrid::NearestFrame(double ms) const {
+    return static_cast<std::int64_t>(std::floor((ms - phaseMs) / periodMs + 0.5 + kFrameNoise));
+}
+
+std::vector<FramePacer::Change> DisplayChanges(std::span<const SignalStep> steps) {
+    std::vector<FramePacer::Change> changes;
+    std::uint32_t previousEndMs = 0;
+    for (const SignalStep& step : steps) {
+        if (step.flipBefore || step.status || step.progress)
+            changes.push_back({previousEndMs, step.flipBefore, changes.empty()});
+        if (step.flipAfter) changes.push_back({step.endsAtMs, true, false});
+        previousEndMs = step.endsAtMs;
+    }
+    return changes;
+}
+
+std::vector<double> PresentFlips(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
+                                 const RefreshGrid& grid, Scheduling scheduling) {
+    if (jitterMs.size() != changes.size()) throw std::invalid_argument("one jitter per change");
+    switch (scheduling) {
+        case Scheduling::Deadline: return PresentByDeadline(changes, jitterMs, grid);
+        case Scheduling::FramePaced: {
+            FramePacer pacer;
+            return PresentByFrames(
+                changes, jitterMs, grid,
+                [&](const FramePacer::Change& change, double atMs) { return pacer.IsDue(change, atMs, grid.periodMs); },
+                [&](const FramePacer::Change& change, double atMs) { pacer.Presented(change, atMs); });
+        }
+        case Scheduling::NearestFrame:
+            return PresentByFrames(
+                changes, jitterMs, grid,
+                [&](const FramePacer::Change& change, double atMs) {
+                    return atMs >= grid.Presentation(grid.NearestFrame(change.nominalMs)) - grid.periodMs / 2;
+                },
+                [](const FramePacer::Change&, double) {});
+    }
+    throw std::invalid_argument("unknown scheduling");
+}
+
+std::vector<double> SeenInstants(std::span<const double> presentedMs, const PanelResponse& panel) {
+    std::vector<double> seen;
+    seen.reserve(presentedMs.size());
+    for (std::size_t i = 0; i < presentedMs.size(); ++i)
+        seen.push_back(presentedMs[i] + (i % 2 == 0 ? panel.darkToLightMs : panel.lightToDarkMs));
+    return seen;
+}
+
+Reception Receive(std::vector<double> seenMs, std::span<const std::uint32_t> nominalFlipsMs, const Program& program) {
+    if (seenMs.size() != nominalFlipsMs.size()) throw std::invalid_argument("one seen instant per flip");
+    Reception reception;
+    for (std::size_t i = 1; i < seenMs.size(); ++i) {
+        const double seen = seenMs[i] - seenMs[i - 1];
+        const double nominal = static_cast<double>(nominalFlipsMs[i]) - nominalFlipsMs[i - 1];
+        reception.intervalErrorsMs.push_back(seen - nominal);
+        if ((seen > kBitThresholdMs) != (nominal > kBitThresholdMs)) ++reception.misreadIntervals;
+    }
+    reception.decoded = DecodeFlips(seenMs) == program;
+    reception.seenMs = std::move(seenMs);
+    return reception;
+}
+
+DisplayModel::DisplayModel(Program bytes) : program(std::move(bytes)) {
+    const std::vector<SignalStep> steps = BuildSignal(program);
+    changes = DisplayChanges(steps);
+    nominalFlipsMs = FlipInstants(steps);
+}
+
+std::vector<double> DisplayModel::DrawJitter(const JitterDistribution& jitter, std::mt19937& random) const {
+    std::vector<double> drawn(changes.size());
+    for (double& lateMs : drawn) lateMs = jitter.Sample(random);
+    return drawn;
+}
+
+Reception DisplayModel::Run(Scheduling scheduling, const RefreshGrid& grid, const PanelResponse& panel,
+                            std::span<const double> jitterMs) const {
+    return Receive(SeenInstants(PresentFlips(changes, jitterMs, grid, scheduling), panel), nominalFlipsMs, program);
+}
+
+}  // namespace brivon
