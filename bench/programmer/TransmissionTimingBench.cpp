@@ -4,7 +4,11 @@
 // once on a quiet machine and once with two processor-bound processes
 // beside it, and prints how far each interval is from its nominal length.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/.../programmer_timing_bench [--idle-only|--loaded-only]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/.../programmer_timing_bench [--idle-only|--loaded-only] [--deadline]
+//
+// Paced by the display's frames (the default where the frame clock is
+// known), it also prints how many frames apart the flips went out and were
+// seen; --deadline sends with the steady clock's deadlines instead.
 
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -60,6 +65,8 @@ T* FirstChild(const wxWindow* window) {
 
 struct Transmission {
     bool completed = false;
+    bool framePaced = false;
+    std::vector<brivon::PacedFlip> pacedFlips;
     std::vector<LightSensor::Change> changes;
     double clickToFirstFlipMs = 0;
     double readingsPerSecond = 0;
@@ -67,11 +74,12 @@ struct Transmission {
 
 // Opens the dialog modally, presses Start and lets the toolkit's own modal
 // loop run the transmission undisturbed until "Programming...Done".
-Transmission Transmit(wxWindow* parent, const brivon::Program& program, double nominalMs) {
+Transmission Transmit(wxWindow* parent, const brivon::Program& program, double nominalMs, bool allowFramePacing) {
     Transmission result;
     LightSensor sensor;
     auto* dialog = new brivon::ScreenProgrammerDialog(parent);
     dialog->SetProgram(program);
+    dialog->AllowFramePacing(allowFramePacing);
     auto* status = FirstChild<wxStaticText>(dialog);
     auto* panel = FirstChild<brivon::ScreenProgrammer>(dialog);
     Clock::time_point clicked;
@@ -95,6 +103,8 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
     });
     dialog->ShowModal();
     result.changes = sensor.Stop();
+    result.framePaced = dialog->FramePaced();
+    result.pacedFlips = dialog->PacedFlips();
     const double watched = Ms(Clock::now() - sensor.WatchStart()).count();
     result.readingsPerSecond = static_cast<double>(sensor.Readings()) / watched * 1000;
     if (!result.changes.empty())
@@ -114,10 +124,57 @@ std::string LoadAverage() {
     return read ? text : "?";
 }
 
+// Paced by frames: how many frames apart the flips went out (by the frame
+// clock's times) and were seen (by the sensor, in frames of that period).
+void ReportFrames(const Transmission& run, const std::vector<std::uint32_t>& nominal) {
+    const std::vector<brivon::PacedFlip>& flips = run.pacedFlips;
+    if (flips.size() != nominal.size()) {
+        std::printf("paced flips %zu, sent %zu: cannot count frames\n", flips.size(), nominal.size());
+        return;
+    }
+    std::vector<double> periods;
+    for (std::size_t i = 1; i < flips.size(); ++i) {
+        const double spacing = flips[i].frameTimeMs - flips[i - 1].frameTimeMs;
+        const double frames = std::round((nominal[i] - nominal[i - 1]) / (1000.0 / 60));
+        if (frames > 0) periods.push_back(spacing / frames);
+    }
+    const double period = Percentile(periods, 50);
+    // (nominal interval, frames apart) -> count, by frame times and as seen
+    std::map<std::pair<std::uint32_t, long>, int> sent;
+    std::map<std::pair<std::uint32_t, long>, int> seen;
+    double worstOffGrid = 0;
+    for (std::size_t i = 1; i < flips.size(); ++i) {
+        const std::uint32_t interval = nominal[i] - nominal[i - 1];
+        ++sent[{interval, std::lround((flips[i].frameTimeMs - flips[i - 1].frameTimeMs) / period)}];
+        const double seenFrames = (run.changes[i].atMs - run.changes[i - 1].atMs) / period;
+        ++seen[{interval, std::lround(seenFrames)}];
+        worstOffGrid = std::max(worstOffGrid, std::abs(seenFrames - std::round(seenFrames)) * period);
+    }
+    std::printf("paced by frames of %.3f ms (%.2f Hz)\n", period, 1000 / period);
+    for (const auto& [key, count] : sent)
+        std::printf("  %3u ms interval: %5d went out %ld frames apart\n", key.first, count, key.second);
+    for (const auto& [key, count] : seen)
+        std::printf("  %3u ms interval: %5d seen %ld frames apart\n", key.first, count, key.second);
+    std::printf("seen interval off whole frames, max %.2f ms\n", worstOffGrid);
+    int presented = 0;
+    std::vector<double> presentedOffGrid;
+    for (std::size_t i = 1; i < flips.size(); ++i) {
+        if (!flips[i].presentedMs || !flips[i - 1].presentedMs) continue;
+        ++presented;
+        const double frames = (*flips[i].presentedMs - *flips[i - 1].presentedMs) / period;
+        presentedOffGrid.push_back(std::abs(frames - std::round(frames)) * period);
+    }
+    std::printf("intervals with both presentation times reported: %d", presented);
+    if (presented > 0)
+        std::printf(", off whole frames median/max %.3f / %.3f ms", Percentile(presentedOffGrid, 50),
+                    Percentile(presentedOffGrid, 100));
+    std::printf("\n");
+}
+
 void Report(const char* name, const Transmission& run, const brivon::Program& program) {
     const std::vector<brivon::SignalStep> steps = brivon::BuildSignal(program);
     const std::vector<std::uint32_t> nominal = brivon::FlipInstants(steps);
-    std::printf("\n== %s ==\n", name);
+    std::printf("\n== %s, %s ==\n", name, run.framePaced ? "paced by the display's frames" : "deadline schedule");
     if (!run.completed) std::printf("transmission did not complete\n");
     if (run.changes.size() != nominal.size()) {
         std::printf("flips seen %zu, sent %zu: cannot compare\n", run.changes.size(), nominal.size());
@@ -159,6 +216,7 @@ void Report(const char* name, const Transmission& run, const brivon::Program& pr
     std::printf("first to last flip             %.1f ms, nominal %.1f ms (%+.3f %%)\n", measuredTotal, nominalTotal,
                 (measuredTotal - nominalTotal) / nominalTotal * 100);
     std::printf("Start to first flip            %.1f ms, nominal %u ms\n", run.clickToFirstFlipMs, nominal.front());
+    if (run.framePaced) ReportFrames(run, nominal);
 }
 
 // Processor-bound shell loops beside the transmission, ended by their ids.
@@ -190,8 +248,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool idle = argc < 2 || std::strcmp(argv[1], "--loaded-only") != 0;
-    const bool loaded = argc < 2 || std::strcmp(argv[1], "--idle-only") != 0;
+    bool idle = true;
+    bool loaded = true;
+    bool framePacing = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--idle-only") == 0) loaded = false;
+        if (std::strcmp(argv[i], "--loaded-only") == 0) idle = false;
+        if (std::strcmp(argv[i], "--deadline") == 0) framePacing = false;
+    }
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start wx (is there a display?)\n");
@@ -218,7 +282,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     const auto run = [&](const char* name) {
         const std::string loadBefore = LoadAverage();
-        const Transmission transmission = Transmit(frame, program, nominalMs);
+        const Transmission transmission = Transmit(frame, program, nominalMs, framePacing);
         Report(name, transmission, program);
         std::printf("load average before / after    %s / %s\n", loadBefore.c_str(), LoadAverage().c_str());
         failures += transmission.completed ? 0 : 1;

@@ -23,19 +23,29 @@ std::vector<double> PresentByDeadline(std::span<const FramePacer::Change> change
 }
 
 // The frame callback runs one period before each presentation and sends the
-// change it holds once due. The worker hands it a change only after the
-// previous one went out, so a change arrives jitter after the callback that
-// sent the previous one (the first, jitter after Start).
+// changes it holds once due, in order. The worker hands it a change only
+// after the previous one went out, so a change arrives jitter after the
+// callback that sent the previous one (the first, jitter after Start); a
+// byte's closing flip comes together with the change of the same instant
+// after it, which may then go out in the same frame.
 std::vector<double> PresentByFrames(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
                                     const RefreshGrid& grid,
                                     const std::function<bool(const FramePacer::Change&, double)>& isDue,
                                     const std::function<void(const FramePacer::Change&, double)>& presented) {
     std::vector<double> flips;
     double handedOverAtMs = 0;
+    double arrivalMs = 0;
+    std::int64_t previousFrame = 0;
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        const double arrivalMs = handedOverAtMs + jitterMs[i];
-        std::int64_t frame = grid.FrameAtOrAfter(arrivalMs + grid.periodMs);
+        const bool withPrevious =
+            i > 0 && changes[i - 1].flips && !changes[i].flips && changes[i].nominalMs == changes[i - 1].nominalMs;
+        std::int64_t frame = previousFrame;
+        if (!withPrevious) {
+            arrivalMs = handedOverAtMs + jitterMs[i];
+            frame = grid.FrameAtOrAfter(arrivalMs + grid.periodMs);
+        }
         while (!isDue(changes[i], grid.Presentation(frame))) ++frame;
+        previousFrame = frame;
         const double presentationMs = grid.Presentation(frame);
         presented(changes[i], presentationMs);
         if (changes[i].flips) flips.push_back(presentationMs);

@@ -20,12 +20,21 @@ ScreenProgrammer::~ScreenProgrammer() = default;
 
 void ScreenProgrammer::Flip() {
     swapped = !swapped;
-    RepaintNow();
+    ShowLayout();
 }
 
 void ScreenProgrammer::ResetLayout() {
     swapped = false;
-    RepaintNow();
+    ShowLayout();
+}
+
+void ScreenProgrammer::ShowLayout() {
+    // Asked for in a frame's update phase, the repaint is drawn in that
+    // frame's paint phase.
+    if (drawnByFrames)
+        Refresh();
+    else
+        RepaintNow();
 }
 
 void ScreenProgrammer::DrawHalves(wxDC& dc) {

@@ -50,7 +50,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     SetSizer(mainSizer);
     Layout();
 
-    guiQueue = std::make_unique<WxGuiQueue>(*this);
+    guiQueue = std::make_unique<WxGuiQueue>(*this, MakeFrameClock(*panel));
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *progressGauge, *startStopButton, *panel);
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     // Without its thread the dialog could only pretend to send.
@@ -78,6 +78,7 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
+        panel->DrawByFrames(guiQueue->UsePacing(framePacingAllowed));
         transmission.Start();
     }
 }

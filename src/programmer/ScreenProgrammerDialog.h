@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -27,6 +28,16 @@ public:
     // Copies the bytes to send and sizes the gauge to ten steps per byte.
     void SetProgram(const brivon::Program& bytes);
 
+    // Whether transmissions follow the display's frames where its frame
+    // timing is known (the default); off, each pause ends at its instant on
+    // the steady clock. Takes effect at the next Start.
+    void AllowFramePacing(bool allowed) { framePacingAllowed = allowed; }
+    // Whether the transmission started last is paced by frames.
+    bool FramePaced() const { return guiQueue->PacesByFrames(); }
+    // The flips of the latest paced transmission and the frames they went
+    // out in.
+    const std::vector<PacedFlip>& PacedFlips() const { return guiQueue->PacedFlips(); }
+
     virtual void OnStartStop(wxCommandEvent& event);
 
 private:
@@ -39,6 +50,7 @@ private:
     std::unique_ptr<DialogTransmissionView> view;
     std::unique_ptr<ScreenProgrammerThread> worker;
     brivon::Program program;
+    bool framePacingAllowed = true;
 
     wxDECLARE_EVENT_TABLE();
 };

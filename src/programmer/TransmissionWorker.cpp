@@ -81,11 +81,18 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
         if (!paced && !PauseUntil(start + std::chrono::milliseconds(step.endsAtMs))) return false;
         stepStartMs = step.endsAtMs;
         if (step.flipAfter || step.done) {
+            // Paced by frames, a byte's closing flip is handed over together
+            // with the next step's change of the same instant, so that both
+            // go out in one frame and the next flip keeps its own.
             const FramePacer::Change closing{step.endsAtMs, step.flipAfter, false};
-            const bool closed = Apply(closing, [this, transmission, flip = step.flipAfter, done = step.done] {
-                if (flip) view.FlipPanel();
-                if (done) Finish(transmission);
-            });
+            const Wait wait = paced && !step.done ? Wait::No : Wait::UntilRun;
+            const bool closed = Apply(
+                closing,
+                [this, transmission, flip = step.flipAfter, done = step.done] {
+                    if (flip) view.FlipPanel();
+                    if (done) Finish(transmission);
+                },
+                wait);
             if (!closed) return false;
         }
     }
@@ -101,7 +108,7 @@ void TransmissionWorker::Finish(std::uint64_t transmission) {
     running = false;
 }
 
-bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change) {
+bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change, Wait wait) {
     const std::uint64_t ticket = ++postedChanges;
     // Posted under the lock, so that nothing is posted once RequestExit has
     // returned. Posting never blocks and the change takes the lock only when
@@ -122,7 +129,7 @@ bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, st
         gui.Post(std::move(run));
     // While the dialog closes, the GUI thread waits for this thread to end
     // and the change never runs: the exit request ends the wait instead.
-    wake.wait(lock, exitToken, [&] { return appliedChanges >= ticket; });
+    if (wait == Wait::UntilRun) wake.wait(lock, exitToken, [&] { return appliedChanges >= ticket; });
     return !exitToken.stop_requested();
 }
 

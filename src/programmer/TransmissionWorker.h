@@ -55,9 +55,11 @@ private:
 
     // Returns false when the worker must end at once.
     bool Transmit(const Program& bytes, std::uint64_t transmission);
+    enum class Wait { UntilRun, No };
     // Runs change on the GUI thread (in the display frame chosen for when,
-    // where the queue paces by frames) and waits until it ran.
-    bool Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change);
+    // where the queue paces by frames) and, unless told not to, waits until
+    // it ran. Changes run in the order posted, so a later wait covers it.
+    bool Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change, Wait wait = Wait::UntilRun);
     bool PauseUntil(TimePoint deadline);
     // True while the transmission begun by that Start is still wanted.
     bool IsCurrent(std::uint64_t transmission) const;

@@ -193,10 +193,13 @@ TEST_F(ScreenProgrammerDialogTest, SendsACompiledSequenceToTheDeviceByteForByte)
         clicked = Clock::now();
         Click(StartStop());
         EXPECT_EQ(StartStop()->GetLabel(), "Stop");
+        // The countdown's first status comes with the next display frame.
         EXPECT_TRUE(PumpUntil(
             [&] {
-                if (statuses.empty() || statuses.back() != Status()->GetLabel()) statuses.push_back(Status()->GetLabel());
-                return statuses.back() == "Programming...Done";
+                const wxString shown = Status()->GetLabel();
+                if (shown != "Ready to program" && (statuses.empty() || statuses.back() != shown))
+                    statuses.push_back(shown);
+                return !statuses.empty() && statuses.back() == "Programming...Done";
             },
             60s));
         seen = sensor.Stop();

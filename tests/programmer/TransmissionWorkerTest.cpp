@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <numeric>
@@ -310,6 +311,29 @@ TEST(FramePacedTest, HandsOverEveryChangeWithItsInstantAndNeverPauses) {
     const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
     EXPECT_EQ(flipInstants, std::vector<double>(nominal.begin(), nominal.end()));
     EXPECT_EQ(DecodeFlips(flipInstants), program);
+}
+
+// A byte's closing flip and the next byte's gap share an instant: the worker
+// hands both over before the first runs, so that they can go out in one frame
+// and leave the start pulse its own.
+TEST(FramePacedTest, HandsOverAByteClosingFlipTogetherWithTheNextGap) {
+    WorkerRig rig(kTwoBytes);
+    rig.gui.pacesByFrames = true;
+    constexpr int kFirstClosingFlip = 3 + 10;
+    bool gapHandedOver = false;
+    rig.gui.beforeChange = [&](int post) {
+        if (post != kFirstClosingFlip) return;
+        gapHandedOver = rig.recorder.WaitUntil(
+            [](const Events& events) { return std::count(events.begin(), events.end(), "paced 3700") == 1; });
+    };
+    rig.Launch();
+    ASSERT_TRUE(rig.Transmit());
+    EXPECT_TRUE(gapHandedOver) << "the worker waited for the closing flip before handing over the gap";
+    const Events events = rig.recorder.Snapshot();
+    const auto closing = std::find(events.begin(), events.end(), "paced 3700 flip");
+    ASSERT_NE(closing, events.end());
+    EXPECT_EQ(Events(closing, closing + 5),
+              (Events{"paced 3700 flip", "paced 3700", "flip", "progress 11", "paced 3750 flip"}));
 }
 
 // Stop, pressed while a change waits for its frame: that change still runs
