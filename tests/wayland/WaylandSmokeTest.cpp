@@ -30,7 +30,7 @@ bool UnderWayland() { return wxGetDisplayInfo().type == wxDisplayWayland; }
 
 // Answers the programming dialog as the user does: presses Start, lets the
 // countdown and every byte run to the end, collects the statuses shown on
-// the way and presses Exit. Under the seatless headless compositor a modal
+// the way and ends the dialog as its Exit button does. Under the seatless headless compositor a modal
 // dialog cannot be shown for real (wxDialog::ShowModal ungrabs the pointer
 // of a seat that does not exist and crashes in GDK), so this runs in the
 // testing hook, before the dialog would appear; the dialog, its worker
@@ -57,8 +57,7 @@ protected:
         EXPECT_EQ(startStop->GetLabel(), "Stop");
         EXPECT_TRUE(PumpUntil(
             [&] {
-                if (statuses->empty() || statuses->back() != status->GetLabel())
-                    statuses->push_back(status->GetLabel());
+                if (statuses->back() != status->GetLabel()) statuses->push_back(status->GetLabel());
                 return statuses->back() == "Programming...Done";
             },
             60s));
@@ -77,7 +76,7 @@ private:
 };
 
 // A shown main window under Wayland, tall enough for rows of their minimum
-// height, with a new sequence of a minute for the first device.
+// height once a sequence is open.
 class WaylandWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -97,7 +96,7 @@ protected:
     }
 
     // A press and release of the left button in row, at a fraction of the
-    // cycle, as GTK delivers them.
+    // cycle: the events a click there gives the row.
     void Press(SequencerOutput* row, double fractionOfCycle) {
         const wxPoint point = PointAt(row, fractionOfCycle);
         for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
