@@ -266,6 +266,10 @@ void MainFrame::GrowToFitSequence() {
     const wxSize size = GetSize();
     const wxSize grown(std::max(size.x, fitting.x), std::max(size.y, fitting.y));
     if (grown == size) return;
+    if (!CanPlaceItself()) {
+        SetSize(grown);
+        return;
+    }
     wxRect window(GetPosition(), grown);
     // A window that grew past the display's edge moves back onto it.
     const int display = wxDisplay::GetFromWindow(this);

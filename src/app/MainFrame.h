@@ -161,6 +161,8 @@ private:
     // Grows the window, within the display, until every control of the
     // shown sequence gets its minimum size.
     void GrowToFitSequence();
+    // Whether the window can choose its place on the desktop (not under Wayland).
+    static bool CanPlaceItself();
     // A click on a row acts on the sequence: what is typed is settled first.
     void OnRowLeftDown(wxMouseEvent& event);
 

@@ -6,6 +6,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include "MainFrame.h"
 #include "TimeValue.h"
@@ -61,13 +62,22 @@ std::vector<DisplayArea> Displays() {
 }
 }  // namespace
 
+bool MainFrame::CanPlaceItself() {
+    // Under Wayland the compositor places windows: a move is ignored, and
+    // the position a window reports is not a place on the desktop.
+    return wxGetDisplayInfo().type != wxDisplayWayland;
+}
+
 void MainFrame::LoadSettings() {
     {
         QuietStoreAccess quiet;
         const auto config = OpenSettings();
         long width = 0, height = 0, x = 0, y = 0;
-        if (config->Read("Width", &width) && config->Read("Height", &height) && config->Read("PosX", &x) &&
-            config->Read("PosY", &y)) {
+        const bool sizeStored = config->Read("Width", &width) && config->Read("Height", &height);
+        if (sizeStored && !CanPlaceItself()) {
+            const ScreenRect size = LimitStoredSize(width, height, Displays());
+            SetSize(static_cast<int>(size.width), static_cast<int>(size.height));
+        } else if (sizeStored && config->Read("PosX", &x) && config->Read("PosY", &y)) {
             const WindowPlacement placement = PlaceStoredWindow({x, y, width, height}, Displays());
             const ScreenRect& rect = placement.rect;
             const int w = static_cast<int>(rect.width);
@@ -92,12 +102,15 @@ void MainFrame::SaveSettings() {
     if (!file.DirExists()) wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 
     const auto config = OpenSettings();
-    const wxPoint position = GetPosition();
     const wxSize size = GetSize();
     config->Write("Width", static_cast<long>(size.x));
     config->Write("Height", static_cast<long>(size.y));
-    config->Write("PosX", static_cast<long>(position.x));
-    config->Write("PosY", static_cast<long>(position.y));
+    // A position stored before, on X11, stays for the next start there.
+    if (CanPlaceItself()) {
+        const wxPoint position = GetPosition();
+        config->Write("PosX", static_cast<long>(position.x));
+        config->Write("PosY", static_cast<long>(position.y));
+    }
     config->Write("DeviceID", static_cast<long>(document.DeviceIndex()));
 }
 

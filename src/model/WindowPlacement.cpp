@@ -12,6 +12,9 @@ long OverlapArea(const ScreenRect& a, const ScreenRect& b) {
     return width > 0 && height > 0 ? width * height : 0;
 }
 
+// A work area without extent is a display server's odd report, not a limit.
+long Limit(long stored, long available) { return available > 0 ? std::min(stored, available) : stored; }
+
 }  // namespace
 
 WindowPlacement PlaceStoredWindow(const ScreenRect& stored, std::span<const DisplayArea> displays) {
@@ -24,9 +27,15 @@ WindowPlacement PlaceStoredWindow(const ScreenRect& stored, std::span<const Disp
             workArea = display.workArea;
         }
     }
-    const ScreenRect limited{stored.x, stored.y, std::min(stored.width, workArea.width),
-                             std::min(stored.height, workArea.height)};
+    const ScreenRect limited{stored.x, stored.y, Limit(stored.width, workArea.width),
+                             Limit(stored.height, workArea.height)};
     return {limited, largestOverlap > 0};
+}
+
+ScreenRect LimitStoredSize(long width, long height, std::span<const DisplayArea> displays) {
+    if (displays.empty()) return {0, 0, width, height};
+    const ScreenRect& workArea = displays.front().workArea;
+    return {0, 0, Limit(width, workArea.width), Limit(height, workArea.height)};
 }
 
 }  // namespace brivon

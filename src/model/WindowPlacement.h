@@ -34,7 +34,14 @@ struct WindowPlacement {
 // out of reach: the size is limited to the work area of the display that
 // shows most of the window (the first display's when none shows any of it).
 // A size that fits stays exactly as stored, and so does the position of a
-// window that is at least partly visible.
+// window that is at least partly visible. A work area without width or
+// height (a display server that reports none) limits nothing.
 WindowPlacement PlaceStoredWindow(const ScreenRect& stored, std::span<const DisplayArea> displays);
+
+// Where windows cannot place themselves (Wayland: the compositor places
+// them, and the position a window reports is not a place on the desktop),
+// only the stored width and height come back, limited to the first
+// display's work area. x and y of the result are 0.
+ScreenRect LimitStoredSize(long width, long height, std::span<const DisplayArea> displays);
 
 }  // namespace brivon

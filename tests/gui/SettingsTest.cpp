@@ -27,19 +27,6 @@ protected:
         return value;
     }
 
-    static void WaitForStableGeometry(wxWindow& window) {
-        wxRect last = window.GetScreenRect();
-        auto stableSince = std::chrono::steady_clock::now();
-        PumpUntil([&] {
-            const wxRect now = window.GetScreenRect();
-            if (now != last) {
-                last = now;
-                stableSince = std::chrono::steady_clock::now();
-            }
-            return std::chrono::steady_clock::now() - stableSince > std::chrono::milliseconds(150);
-        });
-    }
-
     // Starts the window, records what it shows, and closes it as the user would.
     struct Seen {
         wxPoint position;
@@ -50,9 +37,7 @@ protected:
         auto* frame = new MainFrameProbe;
         frame->Show();
         PumpUntil([&] { return frame->IsShownOnScreen(); });
-        // On a busy machine GTK reports the final geometry a little after the
-        // window appears: wait until it has stopped changing.
-        WaitForStableGeometry(*frame);
+        PumpUntilGeometryStable(*frame);
         const Seen seen{frame->GetPosition(), frame->GetSize(), frame->GetDeviceIndex()};
         frame->Close();
         EXPECT_TRUE(PumpUntilDestroyed(frame));

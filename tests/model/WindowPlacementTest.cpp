@@ -41,6 +41,36 @@ TEST(WindowPlacementTest, StoredGeometryWithinTheDisplays) {
 
 TEST(WindowPlacementTest, WithoutDisplaysTheStoredGeometryStands) {
     EXPECT_EQ(PlaceStoredWindow({10, 20, 400, 400}, {}), (WindowPlacement{{10, 20, 400, 400}, false}));
+    EXPECT_EQ(LimitStoredSize(400, 300, {}), (ScreenRect{0, 0, 400, 300}));
+}
+
+// A display server may report a display without a work area: that limits
+// nothing rather than shrinking the window to nothing.
+TEST(WindowPlacementTest, AnEmptyWorkAreaLimitsNothing) {
+    const std::vector<DisplayArea> displays{{{0, 0, 1280, 1024}, {0, 0, 0, 0}}};
+    EXPECT_EQ(PlaceStoredWindow({10, 20, 3000, 700}, displays), (WindowPlacement{{10, 20, 3000, 700}, true}));
+    EXPECT_EQ(LimitStoredSize(3000, 700, displays), (ScreenRect{0, 0, 3000, 700}));
+}
+
+// Without a position (Wayland) the first display's work area limits the
+// size, whatever the other displays offer.
+TEST(WindowPlacementTest, SizeWithoutPositionWithinTheFirstDisplay) {
+    const std::vector<DisplayArea> displays{kLeft, kRight};
+    struct Case {
+        const char* what;
+        long width;
+        long height;
+        ScreenRect limited;
+    };
+    const Case cases[] = {
+        {"fits: as stored", 640, 480, {0, 0, 640, 480}},
+        {"too tall for the work area below the panel", 800, 1000, {0, 0, 800, 994}},
+        {"larger than the first display, though the second is larger still", 1900, 1070, {0, 0, 1280, 994}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LimitStoredSize(c.width, c.height, displays), c.limited);
+    }
 }
 
 }  // namespace

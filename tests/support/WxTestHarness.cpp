@@ -35,6 +35,19 @@ bool PumpUntilDestroyed(const wxTopLevelWindow* window) {
     return PumpUntil([&] { return !wxTopLevelWindows.Find(window); });
 }
 
+bool PumpUntilGeometryStable(const wxWindow& window) {
+    wxRect last = window.GetScreenRect();
+    auto stableSince = std::chrono::steady_clock::now();
+    return PumpUntil([&] {
+        const wxRect now = window.GetScreenRect();
+        if (now != last) {
+            last = now;
+            stableSince = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - stableSince > std::chrono::milliseconds(150);
+    });
+}
+
 void PumpForTimeItself(std::chrono::milliseconds duration) {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -112,8 +125,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 class GTestLog : public wxLog {
 protected:
     void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
-        if (level <= wxLOG_Warning)
-            ADD_FAILURE() << "logged: " << text.utf8_string();
+        if (level <= wxLOG_Warning) ADD_FAILURE() << "logged: " << text.utf8_string();
     }
 };
 }  // namespace

@@ -57,6 +57,10 @@ bool PumpUntil(const std::function<bool()>& condition,
 bool PumpPastQueued(wxEvtHandler& handler = *wxTheApp);
 // Pumps until window is destroyed and deleted.
 bool PumpUntilDestroyed(const wxTopLevelWindow* window);
+// Pumps until window's place and size have stopped changing for 150 ms: on
+// a busy machine GTK reports the final geometry a little after the window
+// appears. Returns whether that happened within the timeout.
+bool PumpUntilGeometryStable(const wxWindow& window);
 // Pumps events for the whole duration, for tests where the time is the
 // point: nothing may happen during it, or something happens at a moment
 // chosen by the test. Every other wait is on a condition.

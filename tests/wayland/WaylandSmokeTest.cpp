@@ -1,0 +1,274 @@
+// The main window as a Wayland client: start, New, edits on the timeline,
+// Save As, a whole transmission in the programming dialog, Exit, and the
+// stored window size. XTest input does not reach Wayland clients, so the
+// window is driven with the events its controls would send.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/display.h>
+#include <wx/fileconf.h>
+
+#include "FrameDialogs.h"
+#include "MainFrameProbe.h"
+#include "ModalRun.h"
+#include "SequenceFile.h"
+#include "WindowChildren.h"
+
+namespace brivon {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool UnderWayland() { return wxGetDisplayInfo().type == wxDisplayWayland; }
+
+// Answers the programming dialog as the user does: presses Start, lets the
+// countdown and every byte run to the end, collects the statuses shown on
+// the way and ends the dialog as its Exit button does. Under the seatless headless compositor a modal
+// dialog cannot be shown for real (wxDialog::ShowModal ungrabs the pointer
+// of a seat that does not exist and crashes in GDK), so this runs in the
+// testing hook, before the dialog would appear; the dialog, its worker
+// thread and its panel run as they do on the screen.
+class ExpectTransmission : public wxExpectModalBase<ScreenProgrammerDialog, ExpectTransmission> {
+public:
+    ExpectTransmission(std::size_t programLength, std::vector<wxString>& statusesSeen)
+        : length(programLength), statuses(&statusesSeen) {}
+
+protected:
+    int OnInvoked(ScreenProgrammerDialog* dialog) const override {
+        EXPECT_NE(dynamic_cast<MainFrame*>(dialog->GetParent()), nullptr) << "parent: the main window";
+        auto* status = FirstChildOf<wxStaticText>(dialog);
+        auto* gauge = FirstChildOf<wxGauge>(dialog);
+        wxWindow* startStop = dialog->FindWindow(0);
+        wxWindow* exit = dialog->FindWindow(wxID_OK);
+        if (!status || !gauge || !startStop || !exit) {
+            ADD_FAILURE() << "the programming dialog lacks its status, gauge or buttons";
+            return wxID_CANCEL;
+        }
+        EXPECT_EQ(gauge->GetRange(), static_cast<int>(10 * length));
+        statuses->push_back(status->GetLabel());
+        SendClick(startStop);
+        EXPECT_EQ(startStop->GetLabel(), "Stop");
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                if (statuses->back() != status->GetLabel()) statuses->push_back(status->GetLabel());
+                return statuses->back() == "Programming...Done";
+            },
+            60s));
+        EXPECT_EQ(gauge->GetValue(), gauge->GetRange());
+        EXPECT_EQ(startStop->GetLabel(), "Start");
+        return wxID_OK;
+    }
+
+    wxString GetDefaultDescription() const override {
+        return wxString::Format("programming dialog sending %zu bytes", length);
+    }
+
+private:
+    std::size_t length;
+    std::vector<wxString>* statuses;
+};
+
+// A shown main window under Wayland, tall enough for rows of their minimum
+// height once a sequence is open.
+class WaylandWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(UnderWayland()) << "not a Wayland client: run through wayland-smoke.sh";
+        MainWindowTest::SetUp();
+        frame->SetSize(600, 700);
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 700); }));
+    }
+
+    void NewSequence() {
+        const EventWatch paints(wxEVT_PAINT);
+        wxTEST_DIALOG(frame->ChooseMenuItem(frame->newItem), wxExpectModal<SequencerNewDialog>(0, "1 min"));
+        ASSERT_EQ(frame->GetCycleTime().ms, 60000u);
+        ASSERT_FALSE(frame->GetOutputs().empty());
+        ASSERT_TRUE(PumpUntilEachSeen(paints, frame->GetOutputs())) << "the compositor never showed the rows";
+        ASSERT_GE(Row(0)->GetSize().y, SequencerOutput::kMinHeight);
+    }
+
+    // A press and release of the left button in row, at a fraction of the
+    // cycle: the events a click there gives the row.
+    void Press(SequencerOutput* row, double fractionOfCycle) {
+        const wxPoint point = PointAt(row, fractionOfCycle);
+        for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetEventObject(row);
+            event.SetPosition(point);
+            event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+            row->ProcessWindowEvent(event);
+        }
+    }
+
+    // The change the Add tool makes at a fraction of the cycle of a minute:
+    // the time under the pointer, rounded down to the second.
+    static std::uint32_t AddedAt(SequencerOutput* row, double fractionOfCycle) {
+        const double y = PointAt(row, fractionOfCycle).y;
+        return static_cast<std::uint32_t>(y / row->GetSize().y * 60) * 1000;
+    }
+
+    std::vector<std::uint32_t> ChangesOf(std::size_t row) const {
+        std::vector<std::uint32_t> ms;
+        for (const brivon::TimeValue& change : Row(row)->Changes()) ms.push_back(change.ms);
+        return ms;
+    }
+
+    void AddChange(std::size_t row, double fractionOfCycle) {
+        frame->ClickTool(ToolId(MainTool::Add));
+        ASSERT_EQ(Row(row)->GetEditMode(), brivon::EditMode::Add);
+        Press(Row(row), fractionOfCycle);
+        ASSERT_TRUE(PumpPastQueued());
+    }
+};
+
+TEST_F(WaylandWindowTest, StartsShownOnTheCompositorsScreen) {
+    EXPECT_TRUE(frame->IsShownOnScreen());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+    EXPECT_FALSE(frame->IsModified());
+    // The compositor reports its one 1280 x 1024 output, and the window fits on it.
+    ASSERT_EQ(wxDisplay::GetCount(), 1u);
+    EXPECT_EQ(wxDisplay(0u).GetGeometry().GetSize(), wxSize(1280, 1024));
+    const wxSize client = frame->GetClientSize();
+    EXPECT_TRUE(client.x > 0 && client.y > 0);
+    EXPECT_TRUE(frame->toolBar->IsShownOnScreen());
+}
+
+// Add mode adds the time under the pointer and falls back to select mode;
+// select mode selects the interval under the pointer and changes nothing.
+TEST_F(WaylandWindowTest, PressesOnTheTimelineAddChangesAndSelectAnInterval) {
+    NewSequence();
+    AddChange(0, 0.25);
+    EXPECT_EQ(ChangesOf(0), std::vector<std::uint32_t>{AddedAt(Row(0), 0.25)});
+    EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
+    EXPECT_TRUE(frame->IsModified());
+    AddChange(0, 0.75);
+    AddChange(1, 0.5);
+    const std::vector<std::uint32_t> rowZero{AddedAt(Row(0), 0.25), AddedAt(Row(0), 0.75)};
+    ASSERT_EQ(ChangesOf(0), rowZero);
+    EXPECT_EQ(ChangesOf(1), std::vector<std::uint32_t>{AddedAt(Row(1), 0.5)});
+    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
+
+    const brivon::Sequence edited = frame->CurrentSequence();
+    Press(Row(0), 0.5);
+    ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 1; }));
+    EXPECT_EQ(frame->GetSelectedOutput(), Row(0));
+    EXPECT_EQ(frame->startText->GetValue(), wxString::FromUTF8(Row(0)->Changes()[0].text));
+    EXPECT_EQ(frame->endText->GetValue(), wxString::FromUTF8(Row(0)->Changes()[1].text));
+    EXPECT_EQ(frame->CurrentSequence(), edited) << "a selection changes nothing";
+}
+
+TEST_F(WaylandWindowTest, SaveAsWritesAFileThatReadsBack) {
+    NewSequence();
+    AddChange(2, 0.4);
+    ASSERT_EQ(ChangesOf(2).size(), 1u);
+    const std::filesystem::path file = settingsHome.Root() / "wayland.bvq";
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(file));
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    const brivon::ReadResult read = brivon::ReadSequenceFile(file);
+    ASSERT_TRUE(read.ok) << read.failure.Message();
+    EXPECT_EQ(read.value, frame->CurrentSequence());
+}
+
+// Start pressed, the countdown and every byte of the shortest program
+// sent, then Exit.
+TEST_F(WaylandWindowTest, ProgramSendsAShortProgramToItsEnd) {
+    NewSequence();
+    const std::size_t length = frame->CompileProgram().size();
+    std::vector<wxString> statuses;
+    wxTEST_DIALOG(SendClick(frame->programButton), ExpectTransmission(length, statuses));
+    EXPECT_EQ(statuses, (std::vector<wxString>{"Ready to program", "Starting in...3", "Starting in...2",
+                                               "Starting in...1", "Programming...", "Programming...Done"}));
+}
+
+TEST_F(WaylandWindowTest, ExitAsksToSaveAModifiedSequenceAndCloses) {
+    NewSequence();
+    AddChange(0, 0.5);
+    ASSERT_TRUE(frame->IsModified());
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->exitItem), ExpectSavePrompt(wxID_NO));
+    ASSERT_TRUE(PumpUntilDestroyed(frame));
+    frame = nullptr;
+}
+
+// Under Wayland a window cannot place itself: the stored size comes back
+// (limited to the display), the compositor chooses the place, and the
+// stored position stays for the next start on X11.
+class WaylandGeometryTest : public WxTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(UnderWayland()) << "not a Wayland client: run through wayland-smoke.sh"; }
+
+    void WriteStore(const std::string& text) {
+        std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
+        std::ofstream(settingsHome.SettingsFile()) << text;
+    }
+
+    std::optional<long> StoredValue(const char* key) const {
+        wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
+                           wxCONFIG_USE_LOCAL_FILE);
+        long value = 0;
+        if (!store.Read(wxString("/Sequencer/") + key, &value)) return std::nullopt;
+        return value;
+    }
+
+    // Starts the window and returns its size once shown; closes it with size.
+    wxSize StartAndCloseAt(std::optional<wxSize> size = std::nullopt) {
+        auto* frame = new MainFrameProbe;
+        frame->Show();
+        EXPECT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+        EXPECT_TRUE(PumpUntilGeometryStable(*frame));
+        const wxSize shown = frame->GetSize();
+        if (size) {
+            frame->SetSize(*size);
+            EXPECT_TRUE(PumpUntil([&] { return frame->GetSize() == *size; }));
+        }
+        frame->Close();
+        EXPECT_TRUE(PumpUntilDestroyed(frame));
+        return shown;
+    }
+};
+
+TEST_F(WaylandGeometryTest, StoredSizeComesBackAndTheStoredPositionStays) {
+    WriteStore("[Sequencer]\nWidth=640\nHeight=480\nPosX=30\nPosY=40\nDeviceID=1\n");
+    EXPECT_EQ(StartAndCloseAt(wxSize(700, 520)), wxSize(640, 480));
+    EXPECT_EQ(StoredValue("Width"), 700);
+    EXPECT_EQ(StoredValue("Height"), 520);
+    EXPECT_EQ(StoredValue("PosX"), 30) << "a Wayland window knows no position to store";
+    EXPECT_EQ(StoredValue("PosY"), 40);
+    EXPECT_EQ(StoredValue("DeviceID"), 1);
+    EXPECT_EQ(StartAndCloseAt(), wxSize(700, 520));
+}
+
+TEST_F(WaylandGeometryTest, SizeStoredOnALargerDisplayIsLimitedToThisOne) {
+    WriteStore("[Sequencer]\nWidth=5000\nHeight=4000\nPosX=2000\nPosY=100\n");
+    const wxSize shown = StartAndCloseAt();
+    const wxRect workArea = wxDisplay(0u).GetClientArea();
+    EXPECT_LE(shown.x, workArea.width);
+    EXPECT_LE(shown.y, workArea.height);
+    EXPECT_GE(shown.x, 400);
+    EXPECT_GE(shown.y, 400);
+}
+
+// A first start under Wayland stores the size alone; the next start there
+// restores it.
+TEST_F(WaylandGeometryTest, FirstStartStoresTheSizeForTheNext) {
+    std::filesystem::remove_all(settingsHome.SettingsFile().parent_path());
+    StartAndCloseAt(wxSize(620, 540));
+    EXPECT_EQ(StoredValue("Width"), 620);
+    EXPECT_EQ(StoredValue("Height"), 540);
+    EXPECT_EQ(StoredValue("PosX"), std::nullopt);
+    EXPECT_EQ(StoredValue("PosY"), std::nullopt);
+    EXPECT_EQ(StartAndCloseAt(), wxSize(620, 540));
+}
+
+}  // namespace
+
+}  // namespace brivon
