@@ -146,6 +146,7 @@ void ReportFrames(const Transmission& run, const std::vector<std::uint32_t>& nom
     for (std::size_t i = 1; i < flips.size(); ++i) {
         const std::uint32_t interval = nominal[i] - nominal[i - 1];
         ++sent[{interval, std::lround((flips[i].frameTimeMs - flips[i - 1].frameTimeMs) / period)}];
+        if (run.changes.size() != flips.size()) continue;
         const double seenFrames = (run.changes[i].atMs - run.changes[i - 1].atMs) / period;
         ++seen[{interval, std::lround(seenFrames)}];
         worstOffGrid = std::max(worstOffGrid, std::abs(seenFrames - std::round(seenFrames)) * period);
@@ -178,6 +179,7 @@ void Report(const char* name, const Transmission& run, const brivon::Program& pr
     if (!run.completed) std::printf("transmission did not complete\n");
     if (run.changes.size() != nominal.size()) {
         std::printf("flips seen %zu, sent %zu: cannot compare\n", run.changes.size(), nominal.size());
+        if (run.framePaced) ReportFrames(run, nominal);
         return;
     }
     std::vector<double> errors;

@@ -17,7 +17,8 @@ int PacedChanges::RunDue(const DisplayFrame& frame) {
             if (!pacer.IsDue(when, frame.timeMs, frame.periodMs)) break;
             pacer.Presented(when, frame.timeMs);
             if (when.startsTransmission) flips.clear();
-            if (when.flips) flips.push_back({when.nominalMs, frame.timeMs, frame.counter, std::nullopt});
+            if (when.flips)
+                flips.push_back({when.nominalMs, frame.timeMs, frame.periodMs, frame.counter, std::nullopt});
         }
         // Taken off first: the change may post further changes.
         std::function<void()> change = std::move(waiting.front().change);

@@ -21,6 +21,7 @@ struct DisplayFrame {
 struct PacedFlip {
     std::uint32_t nominalMs = 0;  // after Start
     double frameTimeMs = 0;
+    double framePeriodMs = 0;
     std::int64_t frameCounter = -1;
     // When the display showed it, once its compositor reported that.
     std::optional<double> presentedMs;

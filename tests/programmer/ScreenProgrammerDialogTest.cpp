@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -178,13 +179,19 @@ TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
     EXPECT_FALSE(WorkerThreadAlive());
 }
 
+class SendTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<bool> {};
+
 // The whole road as the device sees it: a sequence compiled, sent through
-// the dialog, read off the screen pixel by pixel and decoded.
-TEST_F(ScreenProgrammerDialogTest, SendsACompiledSequenceToTheDeviceByteForByte) {
+// the dialog, read off the screen pixel by pixel and decoded; paced by the
+// display's frames (the frame clock on this X server ticks at 60 Hz) and by
+// the steady clock's deadlines.
+TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
+    const bool framePacing = GetParam();
     const brivon::Program program = brivon::CompileProgram(brivon::WorkedExample(true));
     ASSERT_EQ(program.size(), 18u);
 
     Open(program);
+    dialog->AllowFramePacing(framePacing);
     std::vector<wxString> statuses;
     std::vector<LightSensor::Change> seen;
     Clock::time_point clicked;
@@ -223,7 +230,24 @@ TEST_F(ScreenProgrammerDialogTest, SendsACompiledSequenceToTheDeviceByteForByte)
     const brivon::DecodeResult stored = brivon::DecodeProgram(*received);
     EXPECT_TRUE(stored.ok) << stored.failure.Message();
     EXPECT_EQ(stored.value.steps.size(), 3u);
+
+    ASSERT_EQ(dialog->FramePaced(), framePacing);
+    if (!framePacing) return;
+    // Every flip went out the whole number of frames after the previous one
+    // that its interval stands for (3 and 6 at 60 Hz), and the sensor saw
+    // it so: a repaint's own delay is far below half a frame.
+    const std::vector<brivon::PacedFlip>& flips = dialog->PacedFlips();
+    ASSERT_EQ(flips.size(), seen.size());
+    for (std::size_t i = 1; i < flips.size(); ++i) {
+        const double period = flips[i].framePeriodMs;
+        const int frames = brivon::FramesForInterval(flips[i].nominalMs - flips[i - 1].nominalMs, period, true);
+        EXPECT_NEAR(flips[i].frameTimeMs - flips[i - 1].frameTimeMs, frames * period, 0.01) << "flip " << i;
+        EXPECT_EQ(std::lround((seen[i].atMs - seen[i - 1].atMs) / period), frames) << "flip " << i;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(PacedBy, SendTest, ::testing::Values(true, false),
+                         [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
 
 TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {
     Open(kTenBytes);
@@ -270,8 +294,7 @@ struct CloseCase {
     friend void PrintTo(const CloseCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
-class ScreenProgrammerCloseTest : public ScreenProgrammerDialogTest,
-                                  public ::testing::WithParamInterface<CloseCase> {};
+class ScreenProgrammerCloseTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<CloseCase> {};
 
 // Closing ends the worker (the destruction waits for it) well before the
 // second a countdown step lasts, and leaves the main window as it was.
@@ -304,8 +327,8 @@ TEST_P(ScreenProgrammerCloseTest, ClosesPromptlyAndEndsTheWorker) {
 INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
                          ::testing::Values(CloseCase{"ReadyByExit", 0, false}, CloseCase{"ReadyByCloseBox", 0, true},
                                            CloseCase{"CountdownByExit", 1, false},
-                                           CloseCase{"CountdownByCloseBox", 1, true},
-                                           CloseCase{"ByteByExit", 2, false}, CloseCase{"ByteByCloseBox", 2, true}),
+                                           CloseCase{"CountdownByCloseBox", 1, true}, CloseCase{"ByteByExit", 2, false},
+                                           CloseCase{"ByteByCloseBox", 2, true}),
                          [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace

@@ -3,7 +3,10 @@
 // stored window size. XTest input does not reach Wayland clients, so the
 // window is driven with the events its controls would send.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +191,55 @@ TEST_F(WaylandWindowTest, ProgramSendsAShortProgramToItsEnd) {
     wxTEST_DIALOG(SendClick(frame->programButton), ExpectTransmission(length, statuses));
     EXPECT_EQ(statuses, (std::vector<wxString>{"Ready to program", "Starting in...3", "Starting in...2",
                                                "Starting in...1", "Programming...", "Programming...Done"}));
+}
+
+// The panel's flips on the compositor's screen: paced by its frame clock,
+// shown (by the compositor's presentation feedback) the whole number of
+// frames apart that each interval stands for. The dialog is shown without
+// a modal loop, which needs a seat.
+TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
+    const Program program{0x56, 0x0F, 0xFF, 0x00, 0x5A};
+    auto* dialog = new ScreenProgrammerDialog(frame);
+    dialog->SetProgram(program);
+    dialog->Show();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    auto* status = FirstChildOf<wxStaticText>(dialog);
+    ASSERT_TRUE(PumpUntil([&] {
+        // The frame clock runs once the compositor has drawn the dialog.
+        if (!dialog->FramePaced() && status->GetLabel() != "Ready to program") return false;
+        if (status->GetLabel() == "Ready to program") SendClick(dialog->FindWindow(0));
+        return true;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return status->GetLabel() == "Programming...Done"; }, 30s));
+    ASSERT_TRUE(dialog->FramePaced()) << "the frame clock was not available";
+    // The last presentations arrive a frame or two after the last flip.
+    const auto allReported = [&] {
+        for (const PacedFlip& flip : dialog->PacedFlips())
+            if (!flip.presentedMs) return false;
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil(allReported, 2s)) << "the compositor did not report every presentation";
+
+    const std::vector<PacedFlip> flips = dialog->PacedFlips();
+    ASSERT_EQ(flips.size(), 10 * program.size());
+    int reported = 0;
+    double worstOffMs = 0;
+    for (std::size_t i = 1; i < flips.size(); ++i) {
+        if (!flips[i].presentedMs || !flips[i - 1].presentedMs) continue;
+        ++reported;
+        const double period = flips[i].framePeriodMs;
+        const int frames = FramesForInterval(flips[i].nominalMs - flips[i - 1].nominalMs, period, true);
+        const double shownMs = *flips[i].presentedMs - *flips[i - 1].presentedMs;
+        worstOffMs = std::max(worstOffMs, std::abs(shownMs - frames * period));
+        // The compositor's own timestamps wobble by a few milliseconds; a
+        // frame more or less would be a whole period.
+        EXPECT_EQ(std::lround(shownMs / period), frames) << "interval " << i << ": " << shownMs << " ms";
+    }
+    std::printf(
+        "presentation feedback: %d of %zu intervals reported, frame period %.3f ms, "
+        "worst distance from the whole frames: %.3f ms\n",
+        reported, flips.size() - 1, flips.back().framePeriodMs, worstOffMs);
+    dialog->Destroy();
 }
 
 TEST_F(WaylandWindowTest, ExitAsksToSaveAModifiedSequenceAndCloses) {
