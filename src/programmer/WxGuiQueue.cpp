@@ -23,9 +23,9 @@ double SteadyNowMs() {
 WxGuiQueue::WxGuiQueue(wxEvtHandler& target, std::unique_ptr<FrameClock> frames)
     : window(target),
       frameClock(std::move(frames)),
-      framesMissing(&target),
       open(std::make_shared<const bool>(true)),
       openRef(open) {
+    // Without an owner the timer tells itself.
     framesMissing.Bind(wxEVT_TIMER, &WxGuiQueue::OnFramesMissing, this);
 }
 

@@ -1,6 +1,10 @@
 // The queue that carries the worker's changes to the GUI thread.
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
 #include <numeric>
 #include <thread>
 #include <vector>
@@ -59,6 +63,107 @@ TEST_F(WxGuiQueueTest, RunsNoChangeOnceClosed) {
     queue.Post([&] { ++ran; });
     ASSERT_TRUE(PumpPastQueued(window));
     EXPECT_EQ(ran, 0) << "posted after the close";
+}
+
+// A display whose frames the test draws one by one, or never.
+class StepFrameClock final : public FrameClock {
+public:
+    explicit StepFrameClock(bool frameTimingKnown) : available(frameTimingKnown) {}
+
+    bool Available() const override { return available; }
+    void Start(std::function<void(const DisplayFrame&)> callback) override { onFrame = std::move(callback); }
+    void Stop() override { onFrame = nullptr; }
+    std::optional<double> PresentationMs(std::int64_t counter) const override {
+        // The compositor shows each frame 5 ms after it began, and reports
+        // it one frame later.
+        if (counter >= lastCounter) return std::nullopt;
+        return counter * kPeriod + 5;
+    }
+
+    bool Running() const { return static_cast<bool>(onFrame); }
+    void Frame(std::int64_t counter) {
+        lastCounter = counter;
+        if (onFrame) onFrame({counter * kPeriod, kPeriod, counter});
+    }
+
+    static constexpr double kPeriod = 1000.0 / 60;
+
+private:
+    bool available;
+    std::function<void(const DisplayFrame&)> onFrame;
+    std::int64_t lastCounter = -1;
+};
+
+class PacedQueueTest : public WxTest {
+protected:
+    wxEvtHandler window;
+    StepFrameClock* frames = nullptr;  // owned by the queue
+
+    std::unique_ptr<WxGuiQueue> MakeQueue(bool frameClockAvailable) {
+        auto clock = std::make_unique<StepFrameClock>(frameClockAvailable);
+        frames = clock.get();
+        return std::make_unique<WxGuiQueue>(window, std::move(clock));
+    }
+};
+
+// Paced changes wait for their frames; a plain change posted after them
+// (the reset at the end) waits behind them; the frame clock runs only while
+// something waits, and until the flips' presentations are reported.
+TEST_F(PacedQueueTest, RunsEachChangeInItsFrameAndTheRestBehindThem) {
+    const auto queue = MakeQueue(true);
+    ASSERT_TRUE(queue->UsePacing(true));
+    EXPECT_TRUE(queue->PacesByFrames());
+    std::vector<std::string> ran;
+    std::thread worker([&] {
+        queue->PostPaced({0, false, true}, [&] { ran.push_back("countdown"); });
+        queue->PostPaced({50, true, false}, [&] { ran.push_back("flip"); });
+        queue->Post([&] { ran.push_back("reset"); });
+    });
+    worker.join();
+    ASSERT_TRUE(PumpPastQueued(window));
+    EXPECT_TRUE(ran.empty()) << "ran before any frame";
+    ASSERT_TRUE(frames->Running());
+
+    frames->Frame(10);
+    EXPECT_EQ(ran, (std::vector<std::string>{"countdown"}));
+    frames->Frame(12);
+    EXPECT_EQ(ran.size(), 1u) << "50 ms are 3 frames";
+    frames->Frame(13);
+    EXPECT_EQ(ran, (std::vector<std::string>{"countdown", "flip", "reset"}));
+
+    EXPECT_TRUE(frames->Running()) << "stopped before the flip's presentation was reported";
+    frames->Frame(14);
+    EXPECT_FALSE(frames->Running());
+    ASSERT_EQ(queue->PacedFlips().size(), 1u);
+    EXPECT_EQ(queue->PacedFlips()[0].frameCounter, 13);
+    EXPECT_DOUBLE_EQ(*queue->PacedFlips()[0].presentedMs, 13 * StepFrameClock::kPeriod + 5);
+}
+
+// A window that gets no frames (hidden, or the compositor stopped drawing
+// it) must not leave the worker waiting for ever: the changes run anyway.
+TEST_F(PacedQueueTest, ChangesRunWhenTheFramesStop) {
+    const auto queue = MakeQueue(true);
+    ASSERT_TRUE(queue->UsePacing(true));
+    int ran = 0;
+    queue->PostPaced({0, false, true}, [&] { ++ran; });
+    queue->PostPaced({50, true, false}, [&] { ++ran; });
+    EXPECT_TRUE(PumpUntil([&] { return ran == 2; }, std::chrono::milliseconds(2000)));
+}
+
+// Without a frame clock now (the window not on the screen yet), or with
+// pacing not wanted, paced changes run like any other.
+TEST_F(PacedQueueTest, WithoutFramesPacedChangesRunAsPosted) {
+    for (const auto& [available, wanted] : {std::pair{false, true}, std::pair{true, false}}) {
+        const auto queue = MakeQueue(available);
+        EXPECT_FALSE(queue->UsePacing(wanted));
+        EXPECT_FALSE(queue->PacesByFrames());
+        std::vector<int> ran;
+        queue->PostPaced({0, false, true}, [&] { ran.push_back(1); });
+        queue->PostPaced({50, true, false}, [&] { ran.push_back(2); });
+        EXPECT_TRUE(PumpUntil([&] { return ran.size() == 2; }));
+        EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+        EXPECT_FALSE(frames->Running());
+    }
 }
 
 }  // namespace
