@@ -23,33 +23,30 @@ std::vector<double> PresentByDeadline(std::span<const FramePacer::Change> change
 }
 
 // The frame callback runs one period before each presentation and sends the
-// changes it holds once due, in order. The worker hands it a change only
-// after the previous one went out, so a change arrives jitter after the
-// callback that sent the previous one (the first, jitter after Start); a
-// byte's closing flip comes together with the change of the same instant
-// after it, which may then go out in the same frame.
+// changes it holds once due, in order. The worker keeps one change handed
+// over ahead of the one waiting for its frame: it hands a change over only
+// after the one before the previous went out, so a change arrives jitter
+// after the callback that sent that one (the first two, jitter after Start).
 std::vector<double> PresentByFrames(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
                                     const RefreshGrid& grid,
                                     const std::function<bool(const FramePacer::Change&, double)>& isDue,
                                     const std::function<void(const FramePacer::Change&, double)>& presented) {
     std::vector<double> flips;
-    double handedOverAtMs = 0;
-    double arrivalMs = 0;
+    // When the callbacks that sent the last two changes ran.
+    double sentBeforeLastMs = 0;
+    double sentLastMs = 0;
     std::int64_t previousFrame = 0;
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        const bool withPrevious =
-            i > 0 && changes[i - 1].flips && !changes[i].flips && changes[i].nominalMs == changes[i - 1].nominalMs;
-        std::int64_t frame = previousFrame;
-        if (!withPrevious) {
-            arrivalMs = handedOverAtMs + jitterMs[i];
-            frame = grid.FrameAtOrAfter(arrivalMs + grid.periodMs);
-        }
+        const double arrivalMs = sentBeforeLastMs + jitterMs[i];
+        // Never before the change ahead of it, which the same callback may send.
+        std::int64_t frame = std::max(grid.FrameAtOrAfter(arrivalMs + grid.periodMs), previousFrame);
         while (!isDue(changes[i], grid.Presentation(frame))) ++frame;
         previousFrame = frame;
         const double presentationMs = grid.Presentation(frame);
         presented(changes[i], presentationMs);
         if (changes[i].flips) flips.push_back(presentationMs);
-        handedOverAtMs = presentationMs - grid.periodMs;
+        sentBeforeLastMs = sentLastMs;
+        sentLastMs = presentationMs - grid.periodMs;
     }
     return flips;
 }

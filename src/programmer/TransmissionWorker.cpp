@@ -56,9 +56,13 @@ void TransmissionWorker::Run() {
 bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmission) {
     const std::vector<SignalStep> steps = BuildSignal(bytes);
     // Where the display's frames are followed, each change waits in the GUI
-    // thread for its frame and the worker stays one change ahead; elsewhere
-    // the worker ends each pause at its nominal instant after Start.
+    // thread for its frame and the worker keeps the next change handed over
+    // before it, so that a late wake-up of this thread never costs a frame
+    // (and a byte's closing flip and the next change of the same instant go
+    // out together); elsewhere the worker ends each pause at its nominal
+    // instant after Start.
     const bool paced = gui.PacesByFrames();
+    const std::uint64_t ahead = paced ? 1 : 0;
     const TimePoint start = clock.Now();
     std::uint32_t stepStartMs = 0;
     for (const SignalStep& step : steps) {
@@ -70,29 +74,27 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
         // step always completes.
         const FramePacer::Change opening{stepStartMs, step.flipBefore, &step == &steps.front()};
         const bool applied = Apply(
-            opening, [this, transmission, status = step.status, progress = step.progress, flip = step.flipBefore] {
+            opening,
+            [this, transmission, status = step.status, progress = step.progress, flip = step.flipBefore] {
                 if (flip) view.FlipPanel();
                 if (IsCurrent(transmission)) {
                     if (status) view.ShowStatus(*status);
                     if (progress) view.SetProgress(*progress);
                 }
-            });
+            },
+            ahead);
         if (!applied) return false;
         if (!paced && !PauseUntil(start + std::chrono::milliseconds(step.endsAtMs))) return false;
         stepStartMs = step.endsAtMs;
         if (step.flipAfter || step.done) {
-            // Paced by frames, a byte's closing flip is handed over together
-            // with the next step's change of the same instant, so that both
-            // go out in one frame and the next flip keeps its own.
             const FramePacer::Change closing{step.endsAtMs, step.flipAfter, false};
-            const Wait wait = paced && !step.done ? Wait::No : Wait::UntilRun;
             const bool closed = Apply(
                 closing,
                 [this, transmission, flip = step.flipAfter, done = step.done] {
                     if (flip) view.FlipPanel();
                     if (done) Finish(transmission);
                 },
-                wait);
+                ahead);
             if (!closed) return false;
         }
     }
@@ -108,7 +110,8 @@ void TransmissionWorker::Finish(std::uint64_t transmission) {
     running = false;
 }
 
-bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change, Wait wait) {
+bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change,
+                               std::uint64_t ahead) {
     const std::uint64_t ticket = ++postedChanges;
     // Posted under the lock, so that nothing is posted once RequestExit has
     // returned. Posting never blocks and the change takes the lock only when
@@ -129,7 +132,7 @@ bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, st
         gui.Post(std::move(run));
     // While the dialog closes, the GUI thread waits for this thread to end
     // and the change never runs: the exit request ends the wait instead.
-    if (wait == Wait::UntilRun) wake.wait(lock, exitToken, [&] { return appliedChanges >= ticket; });
+    wake.wait(lock, exitToken, [&] { return appliedChanges + ahead >= ticket; });
     return !exitToken.stop_requested();
 }
 

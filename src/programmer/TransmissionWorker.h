@@ -36,9 +36,9 @@ public:
     // Begins a new transmission from the first byte with a new countdown.
     void Start();
     // Ends the transmission once the step in progress (its pause and a
-    // byte's closing flip) is over, or, paced by frames, once the change
-    // waiting for its frame has run; the panel then returns to its first
-    // layout.
+    // byte's closing flip) is over, or, paced by frames, once the changes
+    // handed over (the current one and the next) have run; the panel then
+    // returns to its first layout.
     void Stop();
     bool IsRunning() const { return running; }
 
@@ -55,11 +55,10 @@ private:
 
     // Returns false when the worker must end at once.
     bool Transmit(const Program& bytes, std::uint64_t transmission);
-    enum class Wait { UntilRun, No };
     // Runs change on the GUI thread (in the display frame chosen for when,
-    // where the queue paces by frames) and, unless told not to, waits until
-    // it ran. Changes run in the order posted, so a later wait covers it.
-    bool Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change, Wait wait = Wait::UntilRun);
+    // where the queue paces by frames) and waits until no more than ahead of
+    // the changes posted so far, this one included, are still to run.
+    bool Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change, std::uint64_t ahead = 0);
     bool PauseUntil(TimePoint deadline);
     // True while the transmission begun by that Start is still wanted.
     bool IsCurrent(std::uint64_t transmission) const;

@@ -139,12 +139,13 @@ TEST(FramePacedSchedulingTest, IntervalsAreWholeFramesAt60HzWhateverThePhaseAndJ
 }
 
 TEST(FramePacedSchedulingTest, AChangeLateForItsFrameLengthensOneIntervalByWholeFrames) {
-    // Flip 4 is handed over jitter after the tick that sent flip 3, whose
-    // 50 ms (3 frames) later frame ticks 3 periods after that tick: later
-    // than that, and it waits for the next tick. The intervals after it keep
+    // The worker keeps one change handed over ahead: flip 4 is handed over
+    // jitter after the tick that sent flip 2, and its frame, 100 ms (6
+    // frames) after flip 2's, ticks 6 periods after that tick: later than
+    // that, and it waits for the next tick. The intervals after it keep
     // their length, counted from where it went out.
     const DisplayModel model(Program{0x00});
-    const std::pair<double, int> cases[] = {{49.9, 0}, {50.1, 1}, {66.6, 1}, {66.7, 2}};
+    const std::pair<double, int> cases[] = {{99.9, 0}, {100.1, 1}, {116.6, 1}, {116.7, 2}};
     for (const auto& [lateMs, framesLate] : cases) {
         SCOPED_TRACE(std::to_string(lateMs) + " ms late");
         const std::vector<double> intervals =

@@ -282,9 +282,18 @@ INSTANTIATE_TEST_SUITE_P(DuringPause, ExitRequestTest,
 INSTANTIATE_TEST_SUITE_P(WaitingForTheGuiThread, ExitRequestTest,
                          ::testing::Combine(::testing::Values(false), ::testing::Range(0, kTwoBytesPosts)), StepName);
 
+// Events of one kind: the worker's hand-overs ("paced ...") or what the view
+// was told.
+Events HandOvers(const Events& events, bool wanted = true) {
+    Events kept;
+    for (const std::string& event : events)
+        if (event.starts_with("paced ") == wanted) kept.push_back(event);
+    return kept;
+}
+
 // Paced by the display's frames, the worker hands each change over with its
-// nominal instant as soon as the previous one ran, and never pauses: the GUI
-// thread holds each change until its frame.
+// nominal instant and never pauses: the GUI thread holds each change until
+// its frame. The view sees what it sees under deadlines, without pauses.
 TEST(FramePacedTest, HandsOverEveryChangeWithItsInstantAndNeverPauses) {
     const Program program{0x56, 0x01};
     WorkerRig rig(program);
@@ -293,64 +302,63 @@ TEST(FramePacedTest, HandsOverEveryChangeWithItsInstantAndNeverPauses) {
     ASSERT_TRUE(rig.Transmit());
 
     const Events events = rig.recorder.Snapshot();
-    EXPECT_EQ(Events(events.begin(), events.begin() + 15),
-              (Events{"paced 0 start", "status countdown 3", "progress 0",  //
-                      "paced 1000", "status countdown 2",                   //
-                      "paced 2000", "status countdown 1",                   //
-                      "paced 3000", "status programming", "progress 1",     // the gap: no flip
-                      "paced 3050 flip", "flip", "progress 2",              // start pulse
-                      "paced 3100 flip", "flip"}));
-    EXPECT_EQ(Events(events.end() - 5, events.end()),
-              (Events{"paced 4250 flip", "flip", "status done", "label Start", "reset"}));  // 3000 + 700 + 550
-    for (const std::string& event : events) EXPECT_FALSE(event.starts_with("pause")) << event;
+    const Events handOvers = HandOvers(events);
+    EXPECT_EQ(
+        Events(handOvers.begin(), handOvers.begin() + 6),
+        (Events{"paced 0 start", "paced 1000", "paced 2000", "paced 3000", "paced 3050 flip", "paced 3100 flip"}));
+    EXPECT_EQ(handOvers.back(), "paced 4250 flip");  // 3000 + 700 + 550
+    Events deadlineView = CompleteTransmission(program);
+    std::erase_if(deadlineView, [](const std::string& event) { return event.starts_with("pause"); });
+    EXPECT_EQ(HandOvers(events, false), deadlineView);
 
     // The instants handed over with the flips are the signal's.
     std::vector<double> flipInstants;
-    for (const std::string& event : events)
-        if (event.starts_with("paced ") && event.ends_with(" flip")) flipInstants.push_back(std::stod(event.substr(6)));
+    for (const std::string& event : handOvers)
+        if (event.ends_with(" flip")) flipInstants.push_back(std::stod(event.substr(6)));
     const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
     EXPECT_EQ(flipInstants, std::vector<double>(nominal.begin(), nominal.end()));
     EXPECT_EQ(DecodeFlips(flipInstants), program);
 }
 
-// A byte's closing flip and the next byte's gap share an instant: the worker
-// hands both over before the first runs, so that they can go out in one frame
-// and leave the start pulse its own.
-TEST(FramePacedTest, HandsOverAByteClosingFlipTogetherWithTheNextGap) {
+// Before each change runs, the next one is already handed over: a late
+// wake-up of the worker never costs a frame, and a byte's closing flip and
+// the next byte's gap (one instant) can go out in one frame.
+TEST(FramePacedTest, KeepsTheNextChangeHandedOverBeforeEachRuns) {
     WorkerRig rig(kTwoBytes);
     rig.gui.pacesByFrames = true;
-    constexpr int kFirstClosingFlip = 3 + 10;
-    bool gapHandedOver = false;
+    // Every paced change but the last; the last is followed by the reset.
+    constexpr int kPacedChanges = 3 + 20 + 2;
+    std::vector<int> nextMissing;  // fake GUI thread only
     rig.gui.beforeChange = [&](int post) {
-        if (post != kFirstClosingFlip) return;
-        gapHandedOver = rig.recorder.WaitUntil(
-            [](const Events& events) { return std::count(events.begin(), events.end(), "paced 3700") == 1; });
+        // One miss is enough: each costs the whole patience.
+        if (post >= kPacedChanges - 1 || !nextMissing.empty()) return;
+        const bool nextHandedOver =
+            rig.recorder.WaitUntil([&](const Events& events) { return HandOvers(events).size() >= post + 2u; });
+        if (!nextHandedOver) nextMissing.push_back(post);
     };
     rig.Launch();
     ASSERT_TRUE(rig.Transmit());
-    EXPECT_TRUE(gapHandedOver) << "the worker waited for the closing flip before handing over the gap";
-    const Events events = rig.recorder.Snapshot();
-    const auto closing = std::find(events.begin(), events.end(), "paced 3700 flip");
-    ASSERT_NE(closing, events.end());
-    EXPECT_EQ(Events(closing, closing + 5),
-              (Events{"paced 3700 flip", "paced 3700", "flip", "progress 11", "paced 3750 flip"}));
+    EXPECT_EQ(nextMissing, std::vector<int>{});
+    EXPECT_EQ(HandOvers(rig.recorder.Snapshot()).size(), static_cast<std::size_t>(kPacedChanges));
 }
 
-// Stop, pressed while a change waits for its frame: that change still runs
-// (its flip, not its texts), then the panel is reset; a dialog closing while
-// a change waits ends the worker at once.
+// Stop, pressed while a change waits for its frame: that change and the one
+// handed over after it still run (their flips, not their texts), then the
+// panel is reset; a dialog closing while a change waits ends the worker at
+// once.
 TEST(FramePacedTest, StopAndExitWhileAChangeWaitsForItsFrame) {
     {
         WorkerRig rig(kTwoBytes);
         rig.gui.pacesByFrames = true;
         rig.gui.beforeChange = [&](int post) {
-            if (post != 5) return;  // the second data bit's flip
+            if (post != 5) return;  // the first data bit's flip
+            ASSERT_TRUE(rig.recorder.WaitUntil([](const Events& events) { return HandOvers(events).size() == 7; }));
             rig.recorder.Add("Stop");
             rig.worker.Stop();
         };
         rig.Launch();
         ASSERT_TRUE(rig.Transmit());
-        EXPECT_EQ(After(rig.recorder.Snapshot(), "Stop"), (Events{"flip", "reset"}));
+        EXPECT_EQ(After(rig.recorder.Snapshot(), "Stop"), (Events{"flip", "flip", "reset"}));
         EXPECT_FALSE(rig.worker.IsRunning());
     }
     WorkerRig rig(kTwoBytes);
