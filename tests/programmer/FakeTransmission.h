@@ -167,9 +167,10 @@ public:
 
     void Post(std::function<void()> change) override {
         const int index = posts++;
-        if (index == heldPost) {
-            // A GUI thread busy closing the dialog never gets to it.
-            recorder.Add("held");
+        if (heldPost >= 0 && index >= heldPost) {
+            // A GUI thread busy closing the dialog never gets to it, nor to
+            // any change posted after it.
+            if (index == heldPost) recorder.Add("held");
             held.push_back(std::move(change));
             return;
         }

@@ -366,7 +366,11 @@ TEST(FramePacedTest, StopAndExitWhileAChangeWaitsForItsFrame) {
     rig.gui.heldPost = 5;
     rig.Launch();
     rig.worker.Start();
+    // The worker waits for the held change, having handed over the next;
+    // the one before it has run.
     ASSERT_TRUE(rig.recorder.WaitFor("held"));
+    ASSERT_TRUE(rig.recorder.WaitFor("progress 2"));
+    ASSERT_TRUE(rig.recorder.WaitFor("paced 3150 flip"));
     rig.recorder.Add("exit");
     rig.worker.RequestExit();
     rig.Join();
