@@ -21,10 +21,7 @@ double SteadyNowMs() {
 }  // namespace
 
 WxGuiQueue::WxGuiQueue(wxEvtHandler& target, std::unique_ptr<FrameClock> frames)
-    : window(target),
-      frameClock(std::move(frames)),
-      open(std::make_shared<const bool>(true)),
-      openRef(open) {
+    : window(target), frameClock(std::move(frames)), open(std::make_shared<const bool>(true)), openRef(open) {
     // Without an owner the timer tells itself.
     framesMissing.Bind(wxEVT_TIMER, &WxGuiQueue::OnFramesMissing, this);
 }
