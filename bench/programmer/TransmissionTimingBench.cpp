@@ -132,12 +132,9 @@ void ReportFrames(const Transmission& run, const std::vector<std::uint32_t>& nom
         std::printf("paced flips %zu, sent %zu: cannot count frames\n", flips.size(), nominal.size());
         return;
     }
+    // The refresh period the frame clock reported with each flip.
     std::vector<double> periods;
-    for (std::size_t i = 1; i < flips.size(); ++i) {
-        const double spacing = flips[i].frameTimeMs - flips[i - 1].frameTimeMs;
-        const double frames = std::round((nominal[i] - nominal[i - 1]) / (1000.0 / 60));
-        if (frames > 0) periods.push_back(spacing / frames);
-    }
+    for (const brivon::PacedFlip& flip : flips) periods.push_back(flip.framePeriodMs);
     const double period = Percentile(periods, 50);
     // (nominal interval, frames apart) -> count, by frame times and as seen
     std::map<std::pair<std::uint32_t, long>, int> sent;
