@@ -45,6 +45,15 @@ bool WorkerThreadAlive() {
     return std::find(names.begin(), names.end(), ScreenProgrammerThread::kName) != names.end();
 }
 
+// The worker has been joined: gone from the process's thread list, which
+// the kernel updates a moment after the join returns.
+bool WorkerThreadGone() {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (WorkerThreadAlive())
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+    return true;
+}
+
 class ScreenProgrammerDialogTest : public WxTest {
 protected:
     void SetUp() override {
@@ -176,7 +185,7 @@ TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {
     });
     EXPECT_EQ(result, wxID_OK);
     Destroy();
-    EXPECT_FALSE(WorkerThreadAlive());
+    EXPECT_TRUE(WorkerThreadGone());
 }
 
 class SendTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<bool> {};
@@ -319,7 +328,7 @@ TEST_P(ScreenProgrammerCloseTest, ClosesPromptlyAndEndsTheWorker) {
     // Well under a second on a quiet machine; loose here, the machine is shared.
     EXPECT_LT(took, 3000ms);
     RecordProperty("close_ms", static_cast<int>(took.count()));
-    EXPECT_FALSE(WorkerThreadAlive());
+    EXPECT_TRUE(WorkerThreadGone());
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
 }
