@@ -21,6 +21,7 @@
 #include "MainFrameProbe.h"
 #include "ModalRun.h"
 #include "SequenceFile.h"
+#include "StallProbe.h"
 #include "WindowChildren.h"
 
 namespace brivon {
@@ -196,31 +197,40 @@ TEST_F(WaylandWindowTest, ProgramSendsAShortProgramToItsEnd) {
 // The panel's flips on the compositor's screen: paced by its frame clock,
 // shown (by the compositor's presentation feedback) the whole number of
 // frames apart that each interval stands for. The dialog is shown without
-// a modal loop, which needs a seat.
+// a modal loop, which needs a seat. The compositor is held up with the
+// rest of the machine: a transmission during a stall longer than a frame's
+// half is sent again.
 TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
     const Program program{0x56, 0x0F, 0xFF, 0x00, 0x5A};
-    auto* dialog = new ScreenProgrammerDialog(frame);
-    dialog->SetProgram(program);
-    dialog->Show();
-    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
-    auto* status = FirstChildOf<wxStaticText>(dialog);
-    ASSERT_TRUE(PumpUntil([&] {
-        // The frame clock runs once the compositor has drawn the dialog.
-        if (!dialog->FramePaced() && status->GetLabel() != "Ready to program") return false;
-        if (status->GetLabel() == "Ready to program") SendClick(dialog->FindWindow(0));
-        return true;
-    }));
-    ASSERT_TRUE(PumpUntil([&] { return status->GetLabel() == "Programming...Done"; }, 30s));
-    ASSERT_TRUE(dialog->FramePaced()) << "the frame clock was not available";
-    // The last presentations arrive a frame or two after the last flip.
-    const auto allReported = [&] {
-        for (const PacedFlip& flip : dialog->PacedFlips())
-            if (!flip.presentedMs) return false;
-        return true;
-    };
-    EXPECT_TRUE(PumpUntil(allReported, 2s)) << "the compositor did not report every presentation";
+    constexpr double kHalfAFrameMs = 1000.0 / 60 / 2;
+    const auto run = MeasureUndisturbed<std::vector<PacedFlip>>(kHalfAFrameMs, "the transmission", [&](std::string&) {
+        auto* dialog = new ScreenProgrammerDialog(frame);
+        dialog->SetProgram(program);
+        dialog->Show();
+        EXPECT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+        auto* status = FirstChildOf<wxStaticText>(dialog);
+        EXPECT_TRUE(PumpUntil([&] {
+            // The frame clock runs once the compositor has drawn the dialog.
+            if (!dialog->FramePaced() && status->GetLabel() != "Ready to program") return false;
+            if (status->GetLabel() == "Ready to program") SendClick(dialog->FindWindow(0));
+            return true;
+        }));
+        EXPECT_TRUE(PumpUntil([&] { return status->GetLabel() == "Programming...Done"; }, 30s));
+        EXPECT_TRUE(dialog->FramePaced()) << "the frame clock was not available";
+        // The last presentations arrive a frame or two after the last flip.
+        const auto allReported = [&] {
+            for (const PacedFlip& flip : dialog->PacedFlips())
+                if (!flip.presentedMs) return false;
+            return true;
+        };
+        EXPECT_TRUE(PumpUntil(allReported, 2s)) << "the compositor did not report every presentation";
+        const std::vector<PacedFlip> flips = dialog->PacedFlips();
+        dialog->Destroy();
+        return flips;
+    });
+    if (!run.value) GTEST_SKIP() << run.skipReason;
 
-    const std::vector<PacedFlip> flips = dialog->PacedFlips();
+    const std::vector<PacedFlip>& flips = *run.value;
     ASSERT_EQ(flips.size(), 10 * program.size());
     int reported = 0;
     double worstOffMs = 0;
@@ -239,7 +249,6 @@ TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
         "presentation feedback: %d of %zu intervals reported, frame period %.3f ms, "
         "worst distance from the whole frames: %.3f ms\n",
         reported, flips.size() - 1, flips.back().framePeriodMs, worstOffMs);
-    dialog->Destroy();
 }
 
 TEST_F(WaylandWindowTest, ExitAsksToSaveAModifiedSequenceAndCloses) {

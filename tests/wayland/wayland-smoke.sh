@@ -58,7 +58,7 @@ done
 # appear. Any other warning or critical message fails the run.
 seatless="Gdk-CRITICAL \*\*.*: (gdk_seat_get_(keyboard|pointer): assertion 'GDK_IS_SEAT \(seat\)'|gdk_device_get_window_at_position_double: assertion 'GDK_IS_DEVICE \(device\)') failed\$"
 
-WAYLAND_DISPLAY="$socket" GDK_BACKEND=wayland timeout 200 "$binary" "$@" 2>"$work/stderr"
+WAYLAND_DISPLAY="$socket" GDK_BACKEND=wayland timeout 300 "$binary" "$@" 2>"$work/stderr"
 status=$?
 grep -Ev "$seatless|^\$" "$work/stderr" >&2
 echo "($(grep -Ec "$seatless" "$work/stderr") messages about the missing seat left out)" >&2

@@ -1,0 +1,185 @@
+// The programming dialog's tests that judge wall-clock time: what the
+// device reads off the screen, and how fast the dialog closes. Each runs
+// beside a stall probe, is repeated when the machine stalled, and runs
+// alone.
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ScreenProgrammerDialogFixture.h"
+#include "StallProbe.h"
+
+#include "Program.h"
+#include "Sequence.h"
+#include "Signal.h"
+#include "WorkedExample.h"
+
+namespace brivon {
+
+namespace {
+
+class SendTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // One transmission as the dialog showed it and the sensor saw it.
+    struct Sent {
+        std::vector<wxString> statuses;
+        std::vector<LightSensor::Change> seen;
+        std::vector<brivon::PacedFlip> flips;
+        double clickedMs = 0;  // on the sensor's time
+    };
+
+    // Sends program with Start and watches it to its end; leaves the dialog
+    // closed and destroyed.
+    Sent Send(const brivon::Program& program, bool framePacing) {
+        Open(program);
+        dialog->AllowFramePacing(framePacing);
+        Sent sent;
+        Clock::time_point clicked;
+        ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+            sensor.Watch(LeftHalf());
+            clicked = Clock::now();
+            Click(StartStop());
+            EXPECT_EQ(StartStop()->GetLabel(), "Stop");
+            // The countdown's first status comes with the next display frame.
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    const wxString shown = Status()->GetLabel();
+                    if (shown != "Ready to program" && (sent.statuses.empty() || sent.statuses.back() != shown))
+                        sent.statuses.push_back(shown);
+                    return !sent.statuses.empty() && sent.statuses.back() == "Programming...Done";
+                },
+                60s));
+            sent.seen = sensor.Stop();
+
+            EXPECT_EQ(StartStop()->GetLabel(), "Start");
+            EXPECT_EQ(Gauge()->GetValue(), Gauge()->GetRange());
+            EXPECT_EQ(Gauge()->GetRange(), static_cast<int>(10 * program.size()));
+            EXPECT_FALSE(Panel()->IsSwapped());
+            ExpectFirstLayout();
+            Click(Exit());
+        });
+        EXPECT_EQ(dialog->FramePaced(), framePacing);
+        sent.flips = dialog->PacedFlips();
+        sent.clickedMs = std::chrono::duration<double, std::milli>(clicked - sensor.WatchStart()).count();
+        Destroy();
+        return sent;
+    }
+};
+
+// Within this, a flip is still read as sent: far below the quarter of the
+// threshold distance (25 ms) that would turn a bit over.
+constexpr double kSendToleranceMs = 10;
+
+// The whole road as the device sees it: a sequence compiled, sent through
+// the dialog, read off the screen pixel by pixel and decoded; paced by the
+// display's frames (the frame clock on this X server ticks at 60 Hz) and by
+// the steady clock's deadlines. A run the machine held up is repeated.
+TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
+    const bool framePacing = GetParam();
+    const brivon::Program program = brivon::CompileProgram(brivon::WorkedExample(true));
+    ASSERT_EQ(program.size(), 18u);
+
+    const auto run = MeasureUndisturbed<Sent>(kSendToleranceMs, "the transmission", [&](std::string& disturbed) {
+        Sent sent = Send(program, framePacing);
+        // The sensor is a process of the same machine: held up itself, it
+        // sees a flip late that went out on time.
+        for (const LightSensor::Change& change : sent.seen)
+            if (change.uncertaintyMs > kSendToleranceMs / 2)
+                disturbed = "the light sensor was held up " + std::to_string(std::lround(2 * change.uncertaintyMs)) +
+                            " ms during the transmission";
+        return sent;
+    });
+    if (!run.value) GTEST_SKIP() << run.skipReason;
+    const Sent& sent = *run.value;
+
+    EXPECT_EQ(sent.statuses, (std::vector<wxString>{"Starting in...3", "Starting in...2", "Starting in...1",
+                                                    "Programming...", "Programming...Done"}));
+    ASSERT_EQ(sent.seen.size(), 10 * program.size());
+    EXPECT_GE(sent.seen.front().atMs - sent.clickedMs, 3000.0) << "the first flip comes after the countdown";
+    const auto received = brivon::DecodeFlips(ChangeInstants(sent.seen));
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(*received, program);
+    const brivon::DecodeResult stored = brivon::DecodeProgram(*received);
+    EXPECT_TRUE(stored.ok) << stored.failure.Message();
+    EXPECT_EQ(stored.value.steps.size(), 3u);
+
+    if (!framePacing) return;
+    // Every flip went out a whole number of frames after the previous one,
+    // never fewer than its interval stands for (3 and 6 at 60 Hz), and the
+    // sensor saw it so: a repaint's own delay is far below half a frame.
+    // The GUI thread may still now and then miss a frame by less than the
+    // stalls the probe notices, which delays one flip by a frame; nearly
+    // all go out exactly.
+    const std::vector<brivon::PacedFlip>& flips = sent.flips;
+    ASSERT_EQ(flips.size(), sent.seen.size());
+    std::size_t exact = 0;
+    for (std::size_t i = 1; i < flips.size(); ++i) {
+        const double period = flips[i].framePeriodMs;
+        const int frames = brivon::FramesForInterval(flips[i].nominalMs - flips[i - 1].nominalMs, period, true);
+        const double sentFrames = (flips[i].frameTimeMs - flips[i - 1].frameTimeMs) / period;
+        EXPECT_NEAR(sentFrames, std::round(sentFrames), 0.01) << "flip " << i << ": not on the frame grid";
+        EXPECT_GE(std::lround(sentFrames), frames) << "flip " << i << ": went out early";
+        const long seenFrames = std::lround((sent.seen[i].atMs - sent.seen[i - 1].atMs) / period);
+        if (std::lround(sentFrames) == frames && seenFrames == frames) ++exact;
+    }
+    EXPECT_GE(exact, (flips.size() - 1) * 95 / 100) << "intervals sent and seen exactly their frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(PacedBy, SendTest, ::testing::Values(true, false),
+                         [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
+
+struct CloseCase {
+    const char* name;
+    int stage;  // 0 ready, 1 counting down, 2 sending a byte
+    bool closeBox;
+    friend void PrintTo(const CloseCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class ScreenProgrammerCloseTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// Closing ends the worker (the destruction waits for it) well before the
+// second a countdown step lasts, and leaves the main window as it was.
+TEST_P(ScreenProgrammerCloseTest, ClosesPromptlyAndEndsTheWorker) {
+    const CloseCase& close = GetParam();
+    // Well under a second on a quiet machine; loose here, the machine is
+    // shared. Only a stall of a good part of it can make a sound close late.
+    constexpr auto kCloseLimit = 3000ms;
+    constexpr double kToleranceMs = 1000;
+    const auto run = MeasureUndisturbed<std::chrono::milliseconds>(kToleranceMs, "the close", [&](std::string&) {
+        Open(kTenBytes);
+        Clock::time_point closing;
+        const int result = ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+            if (close.stage >= 1) {
+                Click(StartStop());
+                ASSERT_TRUE(close.stage == 1 ? WaitForStatus("Starting in...2") : WaitForByte());
+            }
+            closing = Clock::now();
+            if (close.closeBox)
+                PressCloseBox(dialog);
+            else
+                Click(Exit());
+        });
+        EXPECT_EQ(result, wxID_OK);
+        Destroy();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closing);
+    });
+    if (!run.value) GTEST_SKIP() << run.skipReason;
+    EXPECT_LT(*run.value, kCloseLimit);
+    RecordProperty("close_ms", static_cast<int>(run.value->count()));
+    EXPECT_TRUE(WorkerThreadGone());
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
+                         ::testing::Values(CloseCase{"ReadyByExit", 0, false}, CloseCase{"ReadyByCloseBox", 0, true},
+                                           CloseCase{"CountdownByExit", 1, false},
+                                           CloseCase{"CountdownByCloseBox", 1, true}, CloseCase{"ByteByExit", 2, false},
+                                           CloseCase{"ByteByCloseBox", 2, true}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+}  // namespace
+
+}  // namespace brivon
