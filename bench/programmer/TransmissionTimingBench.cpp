@@ -66,7 +66,7 @@ T* FirstChild(const wxWindow* window) {
 struct Transmission {
     bool completed = false;
     bool framePaced = false;
-    std::vector<brivon::PacedFlip> pacedFlips;
+    std::vector<brivon::FlipTiming> sentFlips;
     std::vector<LightSensor::Change> changes;
     double clickToFirstFlipMs = 0;
     double readingsPerSecond = 0;
@@ -104,7 +104,7 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
     dialog->ShowModal();
     result.changes = sensor.Stop();
     result.framePaced = dialog->FramePaced();
-    result.pacedFlips = dialog->PacedFlips();
+    result.sentFlips = dialog->SentFlips();
     const double watched = Ms(Clock::now() - sensor.WatchStart()).count();
     result.readingsPerSecond = static_cast<double>(sensor.Readings()) / watched * 1000;
     if (!result.changes.empty())
@@ -127,14 +127,14 @@ std::string LoadAverage() {
 // Paced by frames: how many frames apart the flips went out (by the frame
 // clock's times) and were seen (by the sensor, in frames of that period).
 void ReportFrames(const Transmission& run, const std::vector<std::uint32_t>& nominal) {
-    const std::vector<brivon::PacedFlip>& flips = run.pacedFlips;
+    const std::vector<brivon::FlipTiming>& flips = run.sentFlips;
     if (flips.size() != nominal.size()) {
         std::printf("paced flips %zu, sent %zu: cannot count frames\n", flips.size(), nominal.size());
         return;
     }
     // The refresh period the frame clock reported with each flip.
     std::vector<double> periods;
-    for (const brivon::PacedFlip& flip : flips) periods.push_back(flip.framePeriodMs);
+    for (const brivon::FlipTiming& flip : flips) periods.push_back(flip.framePeriodMs);
     const double period = Percentile(periods, 50);
     // (nominal interval, frames apart) -> count, by frame times and as seen
     std::map<std::pair<std::uint32_t, long>, int> sent;

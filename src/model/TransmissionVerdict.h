@@ -22,6 +22,10 @@ struct FlipTiming {
     double drawnMs = 0;
     std::optional<double> confirmedMs;
     std::optional<double> presentedMs;
+    // The display frame it went out in, where flips are paced by frames.
+    double frameTimeMs = 0;
+    double framePeriodMs = 0;
+    std::int64_t frameCounter = -1;
 
     bool Has(FlipTimeSource source) const;
     // The time from source; drawnMs where the flip has no such time.
@@ -39,6 +43,10 @@ inline constexpr double kPanelDarkeningMs = 10;
 // source must stay to be read as sent: the panel's slower darkening and the
 // accuracy of the program's own time from that source.
 double MisreadMarginMs(FlipTimeSource source);
+
+// Below this refresh rate a display cannot show a 1 bit clear of the
+// margin: at 24 Hz it lasts two frames, 83 ms.
+inline constexpr double kLowestSafeRefreshHz = 30;
 
 // An interval of a transmission that the device may have misread.
 struct MisreadRisk {
@@ -79,6 +87,7 @@ public:
     // Every flip of the whole program settled and every interval clear.
     bool AllClear() const;
     bool AtRisk() const { return risk.has_value(); }
+    const std::optional<MisreadRisk>& Risk() const { return risk; }
     std::size_t Settled() const { return settled; }
 
 private:

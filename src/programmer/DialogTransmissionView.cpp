@@ -1,6 +1,8 @@
 #include "DialogTransmissionView.h"
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include <wx/translation.h>
 
@@ -8,9 +10,21 @@
 
 namespace brivon {
 
-DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& statusText, wxGauge& progressGauge,
-                                               wxButton& button, ScreenProgrammer& flashPanel)
-    : mainSizer(sizer), status(statusText), gauge(progressGauge), startStop(button), panel(flashPanel) {}
+namespace {
+// Space left and right of the sentence under the status.
+constexpr int kNoticeMargin = 10;
+}  // namespace
+
+DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& statusText, wxStaticText& noticeLine,
+                                               wxGauge& progressGauge, wxButton& button, ScreenProgrammer& flashPanel,
+                                               std::function<void()> onLastByteSent)
+    : mainSizer(sizer),
+      status(statusText),
+      notice(noticeLine),
+      gauge(progressGauge),
+      startStop(button),
+      panel(flashPanel),
+      lastByteSent(std::move(onLastByteSent)) {}
 
 wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& shown) {
     using Kind = brivon::TransmissionStatus::Kind;
@@ -26,8 +40,48 @@ wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& sho
     return wxGetTranslation(brivon::kStoppedStatus);
 }
 
+wxString DialogTransmissionView::FailureSentence(const brivon::MisreadRisk& risk) {
+    return wxString::Format(wxGetTranslation(brivon::kFailureSentence), risk.HeldUpMs(),
+                            static_cast<int>(risk.byteIndex + 1), static_cast<int>(risk.byteCount));
+}
+
+wxString DialogTransmissionView::DisplayNotice(std::optional<double> periodMs) {
+    if (!periodMs || *periodMs <= 0) return {};
+    const double hz = 1000 / *periodMs;
+    // A display announced at 29.97 Hz counts as 30.
+    if (std::lround(hz) >= brivon::kLowestSafeRefreshHz) return {};
+    return wxString::Format(wxGetTranslation(brivon::kSlowDisplaySentence), static_cast<int>(std::lround(hz)));
+}
+
 void DialogTransmissionView::ShowStatus(const brivon::TransmissionStatus& shown) {
+    if (shown.kind == brivon::TransmissionStatus::Kind::Done) {
+        lastByteSent();
+        return;
+    }
     status.SetLabel(ShownText(shown));
+    mainSizer.Layout();
+}
+
+void DialogTransmissionView::ShowDone() {
+    status.SetLabel(wxGetTranslation(brivon::kDoneStatus));
+    mainSizer.Layout();
+}
+
+void DialogTransmissionView::ShowFailure(const brivon::MisreadRisk& risk) {
+    status.SetLabel(wxGetTranslation(brivon::kFailedStatus));
+    ShowNotice(FailureSentence(risk));
+}
+
+void DialogTransmissionView::ShowNotice(const wxString& text) {
+    noticeText = text;
+    notice.Show(!text.empty());
+    WrapNotice();
+}
+
+void DialogTransmissionView::WrapNotice() {
+    notice.SetLabel(noticeText);
+    const int width = notice.GetParent()->GetClientSize().x - 2 * kNoticeMargin;
+    if (width > 0) notice.Wrap(width);
     mainSizer.Layout();
 }
 

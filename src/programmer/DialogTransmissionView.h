@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -7,21 +10,36 @@
 #include <wx/string.h>
 
 #include "ScreenProgrammer.h"
+#include "TransmissionVerdict.h"
 #include "TransmissionView.h"
 
 namespace brivon {
 
 // The programming dialog's controls as the worker's changes find them: the
-// dialog's own words for every status and label, translated.
+// dialog's own words for every status and label, translated. The worker's
+// Done goes to the dialog, which says it only once every flip is known to
+// have reached the screen in time.
 class DialogTransmissionView final : public brivon::TransmissionView {
 public:
-    DialogTransmissionView(wxSizer& mainSizer, wxStaticText& status, wxGauge& gauge, wxButton& startStop,
-                           ScreenProgrammer& panel);
+    DialogTransmissionView(wxSizer& mainSizer, wxStaticText& status, wxStaticText& notice, wxGauge& gauge,
+                           wxButton& startStop, ScreenProgrammer& panel, std::function<void()> onLastByteSent);
 
     // A status as the user reads it.
     static wxString ShownText(const brivon::TransmissionStatus& status);
+    // What happened and what to do, once an interval may have been misread.
+    static wxString FailureSentence(const brivon::MisreadRisk& risk);
+    // What to do on a display refreshing every periodMs; empty where its
+    // rate is safe or unknown.
+    static wxString DisplayNotice(std::optional<double> periodMs);
 
     void ShowStatus(const brivon::TransmissionStatus& status) override;
+    void ShowDone();
+    // "Programming...Failed" with the reason under it.
+    void ShowFailure(const brivon::MisreadRisk& risk);
+    // The sentence under the status; empty hides it.
+    void ShowNotice(const wxString& text);
+    // Wraps the sentence to the dialog's width again.
+    void WrapNotice();
     void SetProgress(int value) override;
     void SetButtonLabel(brivon::ButtonLabel label) override;
     void FlipPanel() override;
@@ -30,9 +48,12 @@ public:
 private:
     wxSizer& mainSizer;
     wxStaticText& status;
+    wxStaticText& notice;
+    wxString noticeText;
     wxGauge& gauge;
     wxButton& startStop;
     ScreenProgrammer& panel;
+    std::function<void()> lastByteSent;
 };
 
 }  // namespace brivon

@@ -21,12 +21,21 @@ public:
     // Whether the window's frames can be followed now (it is on the screen
     // and the toolkit reports its frame timing).
     virtual bool Available() const = 0;
-    // Calls onFrame at every frame until Stop.
-    virtual void Start(std::function<void(const DisplayFrame&)> onFrame) = 0;
+    // Calls onFrame at the start of every frame and onPainted once the
+    // frame's drawing has been handed to the display server, until Stop.
+    virtual void Start(std::function<void(const DisplayFrame&)> onFrame, std::function<void()> onPainted) = 0;
     virtual void Stop() = 0;
-    // When the display showed frame counter, where the compositor reported
-    // it and the toolkit still remembers the frame (the last few).
-    virtual std::optional<double> PresentationMs(std::int64_t counter) const = 0;
+
+    // What the toolkit knows of how frame counter was shown, while it still
+    // remembers the frame (the last few).
+    struct Presentation {
+        bool final = false;                 // nothing more will be reported
+        std::optional<double> presentedMs;  // when the compositor showed it
+    };
+    virtual Presentation PresentationOf(std::int64_t counter) const = 0;
+
+    // The display's refresh period, where the toolkit knows it.
+    virtual std::optional<double> RefreshPeriodMs() const = 0;
 };
 
 // The frame clock of the window's top-level window; nullptr where the

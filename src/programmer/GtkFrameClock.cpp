@@ -21,23 +21,43 @@ public:
 
     bool Available() const override { return gtk_widget_get_mapped(widget) && gtk_widget_get_frame_clock(widget); }
 
-    void Start(std::function<void(const DisplayFrame&)> callback) override {
-        onFrame = std::move(callback);
+    void Start(std::function<void(const DisplayFrame&)> frameCallback, std::function<void()> paintedCallback) override {
+        onFrame = std::move(frameCallback);
+        onPainted = std::move(paintedCallback);
         if (tickId == 0) tickId = gtk_widget_add_tick_callback(widget, &GtkFrameClock::OnTick, this, nullptr);
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+        if (afterPaintId == 0 && clock) {
+            // Connected after GDK's own handler, which hands the frame's
+            // drawing to the display server.
+            paintedClock = clock;
+            afterPaintId = g_signal_connect(clock, "after-paint", G_CALLBACK(&GtkFrameClock::OnAfterPaint), this);
+        }
     }
 
     void Stop() override {
         if (tickId != 0) gtk_widget_remove_tick_callback(widget, tickId);
         tickId = 0;
+        if (afterPaintId != 0) g_signal_handler_disconnect(paintedClock, afterPaintId);
+        afterPaintId = 0;
+        paintedClock = nullptr;
     }
 
-    std::optional<double> PresentationMs(std::int64_t counter) const override {
+    Presentation PresentationOf(std::int64_t counter) const override {
         GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
         GdkFrameTimings* timings = clock ? gdk_frame_clock_get_timings(clock, counter) : nullptr;
-        if (!timings || !gdk_frame_timings_get_complete(timings)) return std::nullopt;
+        if (!timings || !gdk_frame_timings_get_complete(timings)) return {};
         const gint64 presented = gdk_frame_timings_get_presentation_time(timings);
-        if (presented == 0) return std::nullopt;
-        return static_cast<double>(presented) * kMsPerMicrosecond;
+        if (presented == 0) return {true, std::nullopt};
+        return {true, static_cast<double>(presented) * kMsPerMicrosecond};
+    }
+
+    std::optional<double> RefreshPeriodMs() const override {
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+        if (!clock) return std::nullopt;
+        gint64 refreshInterval = 0;
+        gdk_frame_clock_get_refresh_info(clock, gdk_frame_clock_get_frame_time(clock), &refreshInterval, nullptr);
+        if (refreshInterval <= 0) return std::nullopt;
+        return static_cast<double>(refreshInterval) * kMsPerMicrosecond;
     }
 
 private:
@@ -55,9 +75,17 @@ private:
         return G_SOURCE_CONTINUE;
     }
 
+    static void OnAfterPaint(GdkFrameClock*, gpointer self) {
+        const auto callback = static_cast<GtkFrameClock*>(self)->onPainted;
+        if (callback) callback();
+    }
+
     GtkWidget* widget;
     guint tickId = 0;
+    GdkFrameClock* paintedClock = nullptr;
+    gulong afterPaintId = 0;
     std::function<void(const DisplayFrame&)> onFrame;
+    std::function<void()> onPainted;
 };
 
 }  // namespace

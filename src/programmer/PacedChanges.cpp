@@ -16,9 +16,6 @@ int PacedChanges::RunDue(const DisplayFrame& frame) {
             const FramePacer::Change& when = *front.when;
             if (!pacer.IsDue(when, frame.timeMs, frame.periodMs)) break;
             pacer.Presented(when, frame.timeMs);
-            if (when.startsTransmission) flips.clear();
-            if (when.flips)
-                flips.push_back({when.nominalMs, frame.timeMs, frame.periodMs, frame.counter, std::nullopt});
         }
         // Taken off first: the change may post further changes.
         std::function<void()> change = std::move(waiting.front().change);

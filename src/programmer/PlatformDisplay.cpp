@@ -8,11 +8,15 @@
 
 namespace brivon {
 
-void SyncDisplay() {
+bool SyncDisplay() {
 #ifdef BRIVON_HAVE_X11
     const wxDisplayInfo display = wxGetDisplayInfo();
-    if (display.type == wxDisplayX11 && display.dpy) XSync(static_cast<Display*>(display.dpy), False);
+    if (display.type == wxDisplayX11 && display.dpy) {
+        XSync(static_cast<Display*>(display.dpy), False);
+        return true;
+    }
 #endif
+    return false;
 }
 
 }  // namespace brivon

@@ -2,8 +2,6 @@
 
 #include <wx/dcclient.h>
 
-#include "PlatformDisplay.h"
-
 namespace brivon {
 
 wxBEGIN_EVENT_TABLE(ScreenProgrammer, wxPanel)
@@ -56,11 +54,10 @@ void ScreenProgrammer::OnPaint(wxPaintEvent&) {
 void ScreenProgrammer::RepaintNow() {
     // Drawing through a client context outside the paint handler is not
     // reliable on GTK3 (wiped by the next repaint, lost under Wayland): ask
-    // for a repaint and have it done now, then make sure the display server
-    // has drawn it before the caller starts its pause.
+    // for a repaint and have it done now. The GUI queue then waits for the
+    // display server to carry it out and notes the time of a flip.
     Refresh();
     Update();
-    brivon::SyncDisplay();
 }
 
 }  // namespace brivon

@@ -14,8 +14,8 @@ public:
     ~ScreenProgrammer() override;
 
     bool IsSwapped() const { return swapped; }
-    // Both return once the new layout has reached the display, or, drawn by
-    // frames, once it is due to be drawn in the frame being prepared.
+    // Both return once the new layout has been drawn, or, drawn by frames,
+    // once it is due to be drawn in the frame being prepared.
     void Flip();
     void ResetLayout();
     // Whether a new layout waits for the display's frame (the caller runs at

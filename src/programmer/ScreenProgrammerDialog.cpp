@@ -14,6 +14,8 @@ constexpr int kGaugeStepsPerByte = 10;
 
 wxBEGIN_EVENT_TABLE(ScreenProgrammerDialog, wxDialog)
     EVT_BUTTON(kStartStopId, ScreenProgrammerDialog::OnStartStop)
+    EVT_SHOW(ScreenProgrammerDialog::OnShow)
+    EVT_SIZE(ScreenProgrammerDialog::OnSize)
 wxEND_EVENT_TABLE()
 
 ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
@@ -26,6 +28,12 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
                                   wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "staticText");
     statusText->SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
     mainSizer->Add(statusText, 0, wxEXPAND, 0);
+
+    // What went wrong, or what to do before Start; hidden while empty.
+    noticeText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                  wxALIGN_CENTRE_HORIZONTAL, "staticText");
+    noticeText->Hide();
+    mainSizer->Add(noticeText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
     progressGauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                                 wxDefaultValidator, "gauge");
@@ -51,7 +59,9 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     Layout();
 
     guiQueue = std::make_unique<WxGuiQueue>(*this, MakeFrameClock(*panel));
-    view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *progressGauge, *startStopButton, *panel);
+    view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
+                                                    *startStopButton, *panel, [this] { OnLastByteSent(); });
+    guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
@@ -72,14 +82,60 @@ void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
 
 void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
     brivon::TransmissionWorker& transmission = worker->Transmission();
+    lastByteSent = false;
     if (transmission.IsRunning()) {
         view->SetButtonLabel(brivon::ButtonLabel::Start);
         transmission.Stop();
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
+        ShowDisplayNotice();
         panel->DrawByFrames(guiQueue->UsePacing(framePacingAllowed));
+        guiQueue->ExpectTransmission(program.size());
         transmission.Start();
+    }
+}
+
+void ScreenProgrammerDialog::OnShow(wxShowEvent& event) {
+    // The frame clock knows the display's rate once the window is mapped.
+    if (event.IsShown()) CallAfter([this] { ShowDisplayNotice(); });
+    event.Skip();
+}
+
+void ScreenProgrammerDialog::OnSize(wxSizeEvent& event) {
+    if (view) view->WrapNotice();
+    event.Skip();
+}
+
+void ScreenProgrammerDialog::ShowDisplayNotice() {
+    view->ShowNotice(DialogTransmissionView::DisplayNotice(guiQueue->RefreshPeriodMs()));
+}
+
+void ScreenProgrammerDialog::OnLastByteSent() {
+    lastByteSent = true;
+    ShowOutcome();
+}
+
+void ScreenProgrammerDialog::ShowOutcome() {
+    brivon::TransmissionWorker& transmission = worker->Transmission();
+    const brivon::TransmissionVerdict& verdict = guiQueue->Verdict();
+    if (const std::optional<brivon::MisreadRisk>& risk = verdict.Risk()) {
+        // Nothing sent after a misread interval can help: the device's
+        // checksum will refuse the program. A transmission the user stopped
+        // keeps its "Stopped".
+        if (transmission.IsRunning()) {
+            view->SetButtonLabel(brivon::ButtonLabel::Start);
+            transmission.Stop();
+        } else if (!lastByteSent) {
+            return;
+        }
+        lastByteSent = false;
+        view->ShowFailure(*risk);
+        return;
+    }
+    if (lastByteSent && verdict.AllClear()) {
+        lastByteSent = false;
+        view->ShowDone();
     }
 }
 

@@ -34,15 +34,28 @@ public:
     void AllowFramePacing(bool allowed) { framePacingAllowed = allowed; }
     // Whether the transmission started last is paced by frames.
     bool FramePaced() const { return guiQueue->PacesByFrames(); }
-    // The flips of the latest paced transmission and the frames they went
-    // out in.
-    const std::vector<PacedFlip>& PacedFlips() const { return guiQueue->PacedFlips(); }
+    // The flips of the latest transmission: when each reached the screen,
+    // as far as the display told, and the frame it went out in.
+    const std::vector<FlipTiming>& SentFlips() const { return guiQueue->Flips(); }
 
     virtual void OnStartStop(wxCommandEvent& event);
+    virtual void OnShow(wxShowEvent& event);
+    virtual void OnSize(wxSizeEvent& event);
 
 private:
+    // The refresh-rate advice under the status, or nothing.
+    void ShowDisplayNotice();
+    // The worker has sent the last byte: Done once every flip is known to
+    // have reached the screen in time.
+    void OnLastByteSent();
+    // Says Failed and stops sending as soon as an interval may have been
+    // misread; says Done once the last byte is sent and every interval is
+    // clear.
+    void ShowOutcome();
+
     wxBoxSizer* mainSizer;
     wxStaticText* statusText;
+    wxStaticText* noticeText;
     wxGauge* progressGauge;
     ScreenProgrammer* panel;
     wxButton* startStopButton;
@@ -51,6 +64,8 @@ private:
     std::unique_ptr<ScreenProgrammerThread> worker;
     brivon::Program program;
     bool framePacingAllowed = true;
+    // The worker's Done came and waits for the verdict.
+    bool lastByteSent = false;
 
     wxDECLARE_EVENT_TABLE();
 };

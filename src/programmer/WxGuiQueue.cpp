@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "PlatformDisplay.h"
+
 namespace brivon {
 
 namespace {
@@ -33,11 +35,21 @@ void WxGuiQueue::Close() {
     framesMissing.Stop();
     if (frameClock) frameClock->Stop();
     paced.Clear();
+    verdictChanged = nullptr;
 }
 
 bool WxGuiQueue::UsePacing(bool wanted) {
     pacing = wanted && frameClock && frameClock->Available();
     return pacing;
+}
+
+void WxGuiQueue::ExpectTransmission(std::size_t byteCount) {
+    expectedBytes = byteCount;
+    recording = false;
+}
+
+std::optional<double> WxGuiQueue::RefreshPeriodMs() const {
+    return frameClock ? frameClock->RefreshPeriodMs() : std::nullopt;
 }
 
 void WxGuiQueue::Post(std::function<void()> change) {
@@ -50,12 +62,17 @@ void WxGuiQueue::Post(std::function<void()> change) {
 }
 
 void WxGuiQueue::PostPaced(const FramePacer::Change& when, std::function<void()> change) {
-    if (!pacing) {
-        Post(std::move(change));
+    const bool byFrames = pacing;
+    auto noted = [this, when, byFrames, change = std::move(change)] {
+        change();
+        NoteChange(when, byFrames);
+    };
+    if (!byFrames) {
+        Post(std::move(noted));
         return;
     }
-    window.CallAfter([this, isOpen = openRef, when, change = std::move(change)]() mutable {
-        if (isOpen.lock()) Enqueue(when, std::move(change));
+    window.CallAfter([this, isOpen = openRef, when, noted = std::move(noted)]() mutable {
+        if (isOpen.lock()) Enqueue(when, std::move(noted));
     });
 }
 
@@ -66,12 +83,38 @@ void WxGuiQueue::Enqueue(std::optional<FramePacer::Change> when, std::function<v
     }
     paced.Add(when, std::move(change));
     if (!frameClock) return;
-    frameClock->Start([this](const DisplayFrame& frame) { OnFrame(frame); });
+    frameClock->Start([this](const DisplayFrame& frame) { OnFrame(frame); }, [this] { OnPainted(); });
     if (!framesMissing.IsRunning()) framesMissing.Start(kFramesMissingMs);
+}
+
+void WxGuiQueue::NoteChange(const FramePacer::Change& when, bool byFrames) {
+    if (when.startsTransmission) {
+        verdict.Begin(expectedBytes);
+        recording = true;
+    }
+    if (!when.flips || !recording) return;
+    FlipTiming flip;
+    flip.nominalMs = when.nominalMs;
+    if (byFrames && currentFrame.counter >= 0) {
+        // Drawn in this frame's paint phase; OnPainted notes when.
+        flip.drawnMs = currentFrame.timeMs;
+        flip.frameTimeMs = currentFrame.timeMs;
+        flip.framePeriodMs = currentFrame.periodMs;
+        flip.frameCounter = currentFrame.counter;
+        verdict.AddFlip(flip);
+        return;
+    }
+    // On the screen already (a frame the clock never announced draws it at
+    // once too): nothing more will be known of it.
+    flip.drawnMs = SteadyNowMs();
+    if (SyncDisplay()) flip.confirmedMs = SteadyNowMs();
+    verdict.AddFlip(flip);
+    Settle(verdict.Flips().size());
 }
 
 void WxGuiQueue::OnFrame(const DisplayFrame& frame) {
     lastFrame = frame;
+    currentFrame = frame;
     paced.RunDue(frame);
     // The clock keeps running a few frames after the last change, until the
     // compositor has reported when the last flips were shown.
@@ -81,29 +124,56 @@ void WxGuiQueue::OnFrame(const DisplayFrame& frame) {
     }
 }
 
-bool WxGuiQueue::NotePresentations(const DisplayFrame& frame) {
-    bool awaited = false;
-    std::vector<PacedFlip>& flips = paced.Flips();
-    for (auto flip = flips.rbegin(); flip != flips.rend() && flip->frameCounter >= 0; ++flip) {
-        const std::int64_t age = frame.counter - flip->frameCounter;
-        if (age >= kPresentationWaitFrames) break;
-        if (!flip->presentedMs) flip->presentedMs = frameClock->PresentationMs(flip->frameCounter);
-        awaited = awaited || !flip->presentedMs;
+void WxGuiQueue::OnPainted() {
+    const std::vector<FlipTiming>& flips = verdict.Flips();
+    if (flips.empty() || flips.back().frameCounter != currentFrame.counter || flips.back().confirmedMs) return;
+    const double drawnMs = SteadyNowMs();
+    const bool confirmed = SyncDisplay();
+    const double confirmedMs = SteadyNowMs();
+    for (std::size_t i = flips.size(); i-- > verdict.Settled() && flips[i].frameCounter == currentFrame.counter;) {
+        FlipTiming& flip = verdict.Flip(i);
+        flip.drawnMs = drawnMs;
+        if (confirmed) flip.confirmedMs = confirmedMs;
     }
-    return awaited;
+}
+
+bool WxGuiQueue::NotePresentations(const DisplayFrame& frame) {
+    std::size_t settled = verdict.Settled();
+    const std::size_t count = verdict.Flips().size();
+    while (settled < count) {
+        FlipTiming& flip = verdict.Flip(settled);
+        const FrameClock::Presentation presentation = frameClock->PresentationOf(flip.frameCounter);
+        if (presentation.presentedMs) flip.presentedMs = presentation.presentedMs;
+        const bool waitedOut = frame.counter - flip.frameCounter >= kPresentationWaitFrames;
+        if (!presentation.final && !waitedOut) break;
+        ++settled;
+    }
+    Settle(settled);
+    return settled < count;
+}
+
+void WxGuiQueue::Settle(std::size_t count) {
+    if (count <= verdict.Settled() || verdict.AtRisk()) return;
+    verdict.Settle(count);
+    if (verdictChanged) verdictChanged();
 }
 
 void WxGuiQueue::OnFramesMissing(wxTimerEvent&) {
-    if (paced.Empty()) {
-        framesMissing.Stop();
-        return;
-    }
     const double now = SteadyNowMs();
     if (now - lastFrame.timeMs < kFramesMissingMs) return;
+    if (paced.Empty()) {
+        // No frames, no reports: what is known of the flips is all there
+        // will be.
+        framesMissing.Stop();
+        frameClock->Stop();
+        Settle(verdict.Flips().size());
+        return;
+    }
     // As if a frame were drawn now: no change waits for frames that never
     // come. Frame times are on the steady clock too.
     const double period = lastFrame.periodMs > 0 ? lastFrame.periodMs : 1000.0 / 60;
-    paced.RunDue({now, period, -1});
+    currentFrame = {now, period, -1};
+    paced.RunDue(currentFrame);
 }
 
 }  // namespace brivon

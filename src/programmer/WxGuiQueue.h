@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/event.h>
@@ -11,6 +13,7 @@
 #include "FrameClock.h"
 #include "GuiQueue.h"
 #include "PacedChanges.h"
+#include "TransmissionVerdict.h"
 
 namespace brivon {
 
@@ -18,6 +21,10 @@ namespace brivon {
 // on the GUI thread, in order, until Close. With a frame clock and pacing
 // switched on, each paced change waits for the display frame its pacer
 // chooses and runs at the start of that frame, before it is drawn.
+//
+// It also notes when every flip of the latest transmission reached the
+// screen, as well as the display lets it know, and judges the intervals
+// between them as they settle.
 class WxGuiQueue final : public brivon::GuiQueue {
 public:
     explicit WxGuiQueue(wxEvtHandler& window, std::unique_ptr<FrameClock> frames = nullptr);
@@ -32,9 +39,19 @@ public:
     // whether pacing is on.
     bool UsePacing(bool wanted);
 
-    // The flips of the latest paced transmission, with the presentation
-    // times the compositor reported so far. On the GUI thread.
-    const std::vector<PacedFlip>& PacedFlips() const { return paced.Flips(); }
+    // At Start, on the GUI thread: the next change that starts a
+    // transmission begins the record of a program of byteCount bytes; until
+    // then flips (of a transmission just stopped) are not recorded.
+    void ExpectTransmission(std::size_t byteCount);
+    // Called on the GUI thread when the verdict on the transmission being
+    // recorded changes: an interval found at risk, or more flips settled.
+    void OnVerdictChanged(std::function<void()> callback) { verdictChanged = std::move(callback); }
+    const TransmissionVerdict& Verdict() const { return verdict; }
+    // The flips of the latest transmission and what is known of their times.
+    const std::vector<FlipTiming>& Flips() const { return verdict.Flips(); }
+
+    // The display's refresh period, where its frame clock reports one.
+    std::optional<double> RefreshPeriodMs() const;
 
     void Post(std::function<void()> change) override;
     bool PacesByFrames() const override { return pacing; }
@@ -44,19 +61,34 @@ private:
     // On the GUI thread: queues the change behind any that wait for a frame.
     void Enqueue(std::optional<FramePacer::Change> when, std::function<void()> change);
     void OnFrame(const DisplayFrame& frame);
+    // The frame's drawing has gone to the display server: waits for it to
+    // be carried out and notes the time for the flips of that frame.
+    void OnPainted();
     // Runs what is due when the frame clock has stopped (a hidden window
     // gets no frames), so that the worker is never left waiting.
     void OnFramesMissing(wxTimerEvent&);
-    // Notes the presentation times of recent flips that the compositor has
-    // reported; returns whether one is still awaited.
+
+    // After a change ran: records its flip, drawn in the frame being
+    // prepared (paced) or on the screen already (drawn at once).
+    void NoteChange(const FramePacer::Change& when, bool paced);
+    // Settles the flips whose presentation the compositor reported or will
+    // not report; returns whether one is still awaited.
     bool NotePresentations(const DisplayFrame& frame);
+    void Settle(std::size_t count);
 
     wxEvtHandler& window;
     std::unique_ptr<FrameClock> frameClock;
     std::atomic<bool> pacing{false};
     PacedChanges paced;
-    DisplayFrame lastFrame;
+    DisplayFrame lastFrame;     // the frame clock's latest
+    DisplayFrame currentFrame;  // whose changes are running
     wxTimer framesMissing;
+
+    TransmissionVerdict verdict;
+    std::size_t expectedBytes = 0;
+    bool recording = false;
+    std::function<void()> verdictChanged;
+
     // Owned by the GUI thread; the worker copies only the weak reference,
     // which never changes.
     std::shared_ptr<const bool> open;

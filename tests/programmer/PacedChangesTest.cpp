@@ -29,17 +29,6 @@ TEST(PacedChangesTest, RunsEachChangeInItsFrameInOrder) {
     EXPECT_EQ(paced.RunDue({1000 + 186 * kPeriod, kPeriod, 246}), 2) << "the reset follows the last flip at once";
     EXPECT_TRUE(paced.Empty());
     EXPECT_EQ(ran, (std::vector<std::string>{"countdown", "start pulse", "gauge", "bit", "reset"}));
-
-    ASSERT_EQ(paced.Flips().size(), 2u);
-    EXPECT_EQ(paced.Flips()[0].nominalMs, 3050u);
-    EXPECT_EQ(paced.Flips()[0].frameCounter, 243);
-    EXPECT_DOUBLE_EQ(paced.Flips()[1].frameTimeMs - paced.Flips()[0].frameTimeMs, 3 * kPeriod);
-    EXPECT_FALSE(paced.Flips()[1].presentedMs.has_value());
-
-    // A new transmission forgets the flips of the last.
-    paced.Add(FramePacer::Change{0, false, true}, record("again"));
-    EXPECT_EQ(paced.RunDue({9000, kPeriod, 600}), 1);
-    EXPECT_TRUE(paced.Flips().empty());
 }
 
 // A change may post the next one while it runs (the worker is woken by it);

@@ -26,7 +26,7 @@ protected:
     struct Sent {
         std::vector<wxString> statuses;
         std::vector<LightSensor::Change> seen;
-        std::vector<brivon::PacedFlip> flips;
+        std::vector<brivon::FlipTiming> flips;
         double clickedMs = 0;  // on the sensor's time
     };
 
@@ -61,7 +61,7 @@ protected:
             Click(Exit());
         });
         EXPECT_EQ(dialog->FramePaced(), framePacing);
-        sent.flips = dialog->PacedFlips();
+        sent.flips = dialog->SentFlips();
         sent.clickedMs = std::chrono::duration<double, std::milli>(clicked - sensor.WatchStart()).count();
         Destroy();
         return sent;
@@ -112,7 +112,7 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     // The GUI thread may still now and then miss a frame by less than the
     // stalls the probe notices, which delays one flip by a frame; nearly
     // all go out exactly.
-    const std::vector<brivon::PacedFlip>& flips = sent.flips;
+    const std::vector<brivon::FlipTiming>& flips = sent.flips;
     ASSERT_EQ(flips.size(), sent.seen.size());
     std::size_t exact = 0;
     for (std::size_t i = 1; i < flips.size(); ++i) {

@@ -71,19 +71,25 @@ public:
     explicit StepFrameClock(bool frameTimingKnown) : available(frameTimingKnown) {}
 
     bool Available() const override { return available; }
-    void Start(std::function<void(const DisplayFrame&)> callback) override { onFrame = std::move(callback); }
+    void Start(std::function<void(const DisplayFrame&)> frameCallback, std::function<void()> paintedCallback) override {
+        onFrame = std::move(frameCallback);
+        onPainted = std::move(paintedCallback);
+    }
     void Stop() override { onFrame = nullptr; }
-    std::optional<double> PresentationMs(std::int64_t counter) const override {
+    Presentation PresentationOf(std::int64_t counter) const override {
         // The compositor shows each frame 5 ms after it began, and reports
         // it one frame later.
-        if (counter >= lastCounter) return std::nullopt;
-        return counter * kPeriod + 5;
+        if (counter >= lastCounter) return {};
+        return {true, counter * kPeriod + 5};
     }
+    std::optional<double> RefreshPeriodMs() const override { return kPeriod; }
 
     bool Running() const { return static_cast<bool>(onFrame); }
+    // A frame begins, is drawn and handed to the display server.
     void Frame(std::int64_t counter) {
         lastCounter = counter;
         if (onFrame) onFrame({counter * kPeriod, kPeriod, counter});
+        if (onPainted) onPainted();
     }
 
     static constexpr double kPeriod = 1000.0 / 60;
@@ -91,6 +97,7 @@ public:
 private:
     bool available;
     std::function<void(const DisplayFrame&)> onFrame;
+    std::function<void()> onPainted;
     std::int64_t lastCounter = -1;
 };
 
@@ -134,9 +141,9 @@ TEST_F(PacedQueueTest, RunsEachChangeInItsFrameAndTheRestBehindThem) {
     EXPECT_TRUE(frames->Running()) << "stopped before the flip's presentation was reported";
     frames->Frame(14);
     EXPECT_FALSE(frames->Running());
-    ASSERT_EQ(queue->PacedFlips().size(), 1u);
-    EXPECT_EQ(queue->PacedFlips()[0].frameCounter, 13);
-    EXPECT_DOUBLE_EQ(*queue->PacedFlips()[0].presentedMs, 13 * StepFrameClock::kPeriod + 5);
+    ASSERT_EQ(queue->Flips().size(), 1u);
+    EXPECT_EQ(queue->Flips()[0].frameCounter, 13);
+    EXPECT_DOUBLE_EQ(*queue->Flips()[0].presentedMs, 13 * StepFrameClock::kPeriod + 5);
 }
 
 // A window that gets no frames (hidden, or the compositor stopped drawing

@@ -203,7 +203,7 @@ TEST_F(WaylandWindowTest, ProgramSendsAShortProgramToItsEnd) {
 TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
     const Program program{0x56, 0x0F, 0xFF, 0x00, 0x5A};
     constexpr double kHalfAFrameMs = 1000.0 / 60 / 2;
-    const auto run = MeasureUndisturbed<std::vector<PacedFlip>>(kHalfAFrameMs, "the transmission", [&](std::string&) {
+    const auto run = MeasureUndisturbed<std::vector<FlipTiming>>(kHalfAFrameMs, "the transmission", [&](std::string&) {
         auto* dialog = new ScreenProgrammerDialog(frame);
         dialog->SetProgram(program);
         dialog->Show();
@@ -219,18 +219,18 @@ TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
         EXPECT_TRUE(dialog->FramePaced()) << "the frame clock was not available";
         // The last presentations arrive a frame or two after the last flip.
         const auto allReported = [&] {
-            for (const PacedFlip& flip : dialog->PacedFlips())
+            for (const FlipTiming& flip : dialog->SentFlips())
                 if (!flip.presentedMs) return false;
             return true;
         };
         EXPECT_TRUE(PumpUntil(allReported, 2s)) << "the compositor did not report every presentation";
-        const std::vector<PacedFlip> flips = dialog->PacedFlips();
+        const std::vector<FlipTiming> flips = dialog->SentFlips();
         dialog->Destroy();
         return flips;
     });
     if (!run.value) GTEST_SKIP() << run.skipReason;
 
-    const std::vector<PacedFlip>& flips = *run.value;
+    const std::vector<FlipTiming>& flips = *run.value;
     ASSERT_EQ(flips.size(), 10 * program.size());
     int reported = 0;
     double worstOffMs = 0;
