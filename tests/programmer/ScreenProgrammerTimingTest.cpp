@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScreenProgrammerDialogFixture.h"
@@ -97,6 +98,13 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     EXPECT_EQ(sent.statuses, (std::vector<wxString>{"Starting in...3", "Starting in...2", "Starting in...1",
                                                     "Programming...", "Programming...Done"}));
     ASSERT_EQ(sent.seen.size(), 10 * program.size());
+    // On this X server without a compositor: every flip confirmed by a
+    // round trip after its drawing, none presented.
+    ASSERT_EQ(sent.flips.size(), sent.seen.size());
+    for (const brivon::FlipTiming& flip : sent.flips) {
+        EXPECT_EQ(flip.Best(), brivon::FlipTimeSource::Confirmed);
+        EXPECT_GE(*flip.confirmedMs, flip.drawnMs);
+    }
     EXPECT_GE(sent.seen.front().atMs - sent.clickedMs, 3000.0) << "the first flip comes after the countdown";
     const auto received = brivon::DecodeFlips(ChangeInstants(sent.seen));
     ASSERT_TRUE(received.has_value());
@@ -128,6 +136,83 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PacedBy, SendTest, ::testing::Values(true, false),
+                         [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
+
+class HeldUpTest : public SendTest {};
+
+// The GUI thread held up in the middle of a byte, as a stalling machine
+// holds it: the flip after the hold-up is late, the transmission stops at
+// once with the reason, the panel goes back to its resting layout, and
+// Start sends again from the first byte. Paced by frames and by deadlines.
+TEST_P(HeldUpTest, AMisreadIntervalEndsInFailedWithTheReasonAndStartSendsAgain) {
+    const bool framePacing = GetParam();
+    // Longer than any interval, so that a flip falls due while it lasts.
+    constexpr auto kHoldUp = 150ms;
+    struct Seen {
+        bool failed = false;
+        wxString label;
+        bool stoppedEarly = false;
+        wxString sentence;
+        bool panelReset = false;
+        bool gaugeKept = false;
+        bool restarted = false;
+        bool reasonGone = false;
+    };
+    // A stall of the machine before the test's own hold-up ends the
+    // transmission early, at another byte.
+    const auto run = MeasureUndisturbed<Seen>(kSendToleranceMs, "the transmission", [&](std::string& disturbed) {
+        Seen seen;
+        Open(kTenBytes);
+        dialog->AllowFramePacing(framePacing);
+        ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+            Click(StartStop());
+            // Into the fourth byte (0x00: every bit a 0), then a hold-up: a
+            // 0 bit held up is read as a 1. (A 1 held up stays a 1, and the
+            // program rightly finds nothing lost.)
+            const auto ended = [&] { return StartStop()->GetLabel() == "Start"; };
+            if (!PumpUntil([&] { return Gauge()->GetValue() >= 33 || ended(); }, 10s) || ended() ||
+                Gauge()->GetValue() > 38) {
+                disturbed = "the transmission ended before the hold-up";
+                Click(Exit());
+                return;
+            }
+            std::this_thread::sleep_for(kHoldUp);
+            seen.failed = WaitForStatus("Programming...Failed", 2000ms);
+            const int stoppedAt = Gauge()->GetValue();
+            seen.stoppedEarly = stoppedAt < Gauge()->GetRange();
+            seen.label = StartStop()->GetLabel();
+            const wxStaticText* notice = dynamic_cast<wxStaticText*>(Status()->GetNextSibling());
+            if (notice && notice->IsShown()) seen.sentence = notice->GetLabel();
+            seen.sentence.Replace("\n", " ");  // wrapped to the dialog's width
+            seen.panelReset = PumpUntil([&] { return !Panel()->IsSwapped() && LeftHalfDark(); }, 1000ms);
+            PumpForTimeItself(kSeveralBits);
+            seen.gaugeKept = Gauge()->GetValue() == stoppedAt && Status()->GetLabel() == "Programming...Failed";
+
+            Click(StartStop());
+            seen.restarted = WaitForStatus("Starting in...3", 500ms) && Gauge()->GetValue() == 0;
+            seen.reasonGone = notice && !notice->IsShown();
+            Click(Exit());
+        });
+        Destroy();
+        return seen;
+    });
+    if (!run.value) GTEST_SKIP() << run.skipReason;
+    const Seen& seen = *run.value;
+    EXPECT_TRUE(seen.failed);
+    EXPECT_TRUE(seen.stoppedEarly) << "sending stopped early";
+    EXPECT_EQ(seen.label, "Start");
+    EXPECT_TRUE(seen.sentence.StartsWith("The screen was held up for ")) << seen.sentence;
+    EXPECT_TRUE(
+        seen.sentence.EndsWith(" ms at byte 4 of 10, so the device cannot have read this program. "
+                               "Close busy programs and press Start to send it again."))
+        << seen.sentence;
+    EXPECT_TRUE(seen.panelReset) << "the panel is back in its resting layout";
+    EXPECT_TRUE(seen.gaugeKept) << "the gauge and the status stay where sending stopped";
+    EXPECT_TRUE(seen.restarted) << "Start counts down again from 3 with an empty gauge";
+    EXPECT_TRUE(seen.reasonGone) << "the reason goes with a new Start";
+}
+
+INSTANTIATE_TEST_SUITE_P(PacedBy, HeldUpTest, ::testing::Values(true, false),
                          [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
 
 struct CloseCase {
