@@ -2,7 +2,11 @@
 // at each refresh rate and panel asymmetry, many transmissions with random
 // refresh phases and the loaded scheduling jitter, under deadline
 // scheduling, frame pacing and nearest-frame rounding side by side. Prints a
-// Markdown table and whether frame pacing meets its targets.
+// Markdown table and whether frame pacing meets its targets. A second table
+// adds the machine's stalls: per refresh rate how many transmissions are
+// lost and how many of those the program's verdict catches, judged by
+// presentation times and by the X server's confirmations, and how many it
+// fails that arrived.
 //
 //   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBRIVON_BUILD_GUI=OFF -DBRIVON_BUILD_BENCH=ON
 //   cmake --build build-release --target display_model_bench && build-release/bench/display_model_bench
@@ -57,6 +61,71 @@ std::string Errors(const Tally& tally) {
     return text;
 }
 
+// Transmissions through a stalling machine, judged as the program judges
+// them; returns whether every lost one was caught at the safe rates.
+bool PrintStallTable(const brivon::Program& longest, std::mt19937& random) {
+    using brivon::FlipTimeSource;
+    constexpr double kStallRatesHz[] = {24, 30, 60, 144};
+    constexpr Scheduling kStallSchedulings[] = {Scheduling::Deadline, Scheduling::FramePaced};
+    constexpr FlipTimeSource kSources[] = {FlipTimeSource::Presented, FlipTimeSource::Confirmed};
+    // A 38-byte program, 30 s to send; stalls as often as the probe saw them
+    // on a bad day and ten times less often.
+    constexpr std::size_t kStallProgramBytes = 38;
+    constexpr double kStallsPerSecond[] = {1.0, 0.1};
+    const brivon::DisplayModel model(brivon::Program(longest.begin(), longest.begin() + kStallProgramBytes));
+    const brivon::JitterDistribution jitter = brivon::JitterDistribution::Loaded();
+    // The panel darkening the whole 10 ms more slowly than it lightens.
+    const brivon::PanelResponse panel{kDarkToLightMs, kDarkToLightMs + 10};
+    std::printf(
+        "\nwith stalls of 10 to 90 ms (median 16 ms); %zu-byte program; loaded jitter; panel 10 ms slower to dark; "
+        "%d runs per row\n\n",
+        kStallProgramBytes, kRuns);
+    std::printf(
+        "| stalls | refresh | scheduling | lost | caught (presented) | caught (confirmed) | "
+        "false alarms (presented) | false alarms (confirmed) |\n|---:|---:|---|---:|---:|---:|---:|---:|\n");
+    bool allCaught = true;
+    for (const double perSecond : kStallsPerSecond) {
+        const brivon::StallPattern stalls = brivon::StallPattern::Measured().AtRate(perSecond);
+        for (const double hz : kStallRatesHz) {
+            for (const Scheduling scheduling : kStallSchedulings) {
+                int lost = 0;
+                int caught[std::size(kSources)] = {};
+                int falseAlarms[std::size(kSources)] = {};
+                int arrived = 0;
+                for (int run = 0; run < kRuns; ++run) {
+                    const double periodMs = 1000 / hz;
+                    const brivon::RefreshGrid grid{periodMs, periodMs * static_cast<double>(random()) / 4294967296.0};
+                    const std::vector<double> jitterMs = model.DrawJitter(jitter, random);
+                    const std::vector<brivon::Stall> drawn = stalls.Draw(model.DurationMs(), random);
+                    const brivon::Reception reception = model.Run(scheduling, grid, panel, jitterMs, drawn);
+                    lost += reception.decoded ? 0 : 1;
+                    arrived += reception.decoded ? 1 : 0;
+                    for (std::size_t s = 0; s < std::size(kSources); ++s) {
+                        const bool failed = model.Verdict(reception, kSources[s]).has_value();
+                        caught[s] += !reception.decoded && failed ? 1 : 0;
+                        falseAlarms[s] += reception.decoded && failed ? 1 : 0;
+                    }
+                }
+                std::printf("| %g/s | %g Hz | %s | %d | %d | %d | %d of %d | %d of %d |\n", perSecond, hz,
+                            scheduling == Scheduling::Deadline ? "deadline" : "frame-paced", lost, caught[0], caught[1],
+                            falseAlarms[0], arrived, falseAlarms[1], arrived);
+                // A confirmation tells when the X server drew a flip, not when
+                // the display showed it: under deadlines the refresh that shows
+                // it comes up to a frame later, unseen.
+                const bool confirmedFollowsTheDisplay = scheduling == Scheduling::FramePaced;
+                if (hz >= brivon::kLowestSafeRefreshHz &&
+                    (caught[0] < lost || (confirmedFollowsTheDisplay && caught[1] < lost)))
+                    allCaught = false;
+            }
+        }
+    }
+    std::printf(
+        "\nthe verdict, every lost transmission caught from %g Hz up (by presentation times; by confirmations "
+        "where paced by the display's frames): %s\n",
+        brivon::kLowestSafeRefreshHz, allCaught ? "holds" : "MISSED");
+    return allCaught;
+}
+
 }  // namespace
 
 int main() {
@@ -109,5 +178,6 @@ int main() {
     verdict("no misread interval from 40 Hz up", misreadsFrom40Hz);
     verdict("p99 error at 60 Hz within asymmetry + 1 ms", p99AboveTargetAt60Hz);
     std::printf("\n");
-    return misreadsFrom40Hz.empty() && p99AboveTargetAt60Hz.empty() ? 0 : 1;
+    const bool stallsCaught = PrintStallTable(program, random);
+    return misreadsFrom40Hz.empty() && p99AboveTargetAt60Hz.empty() && stallsCaught ? 0 : 1;
 }

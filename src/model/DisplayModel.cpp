@@ -13,13 +13,26 @@ namespace {
 // falls on a refresh into the next frame.
 constexpr double kFrameNoise = 1e-9;
 
-std::vector<double> PresentByDeadline(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
-                                      const RefreshGrid& grid) {
-    std::vector<double> presented;
-    for (std::size_t i = 0; i < changes.size(); ++i)
-        if (changes[i].flips)
-            presented.push_back(grid.Presentation(grid.FrameAtOrAfter(changes[i].nominalMs + jitterMs[i])));
-    return presented;
+// Whether ms falls inside a stall.
+bool Stalled(std::span<const Stall> stalls, double ms) { return Resume(stalls, ms) != ms; }
+
+// The first refresh at or after ms that the display server is not stalled for.
+double NextRefresh(const RefreshGrid& grid, std::span<const Stall> stalls, double ms) {
+    std::int64_t frame = grid.FrameAtOrAfter(ms);
+    while (Stalled(stalls, grid.Presentation(frame))) frame = grid.FrameAtOrAfter(Resume(stalls, grid.Presentation(frame)));
+    return grid.Presentation(frame);
+}
+
+ShownFlips ShowByDeadline(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
+                          const RefreshGrid& grid, std::span<const Stall> stalls) {
+    ShownFlips shown;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (!changes[i].flips) continue;
+        const double drawnMs = Resume(stalls, changes[i].nominalMs + jitterMs[i]);
+        shown.drawnMs.push_back(drawnMs);
+        shown.presentedMs.push_back(NextRefresh(grid, stalls, drawnMs));
+    }
+    return shown;
 }
 
 // The frame callback runs one period before each presentation and sends the
@@ -27,28 +40,37 @@ std::vector<double> PresentByDeadline(std::span<const FramePacer::Change> change
 // over ahead of the one waiting for its frame: it hands a change over only
 // after the one before the previous went out, so a change arrives jitter
 // after the callback that sent that one (the first two, jitter after Start).
-std::vector<double> PresentByFrames(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
-                                    const RefreshGrid& grid,
-                                    const std::function<bool(const FramePacer::Change&, double)>& isDue,
-                                    const std::function<void(const FramePacer::Change&, double)>& presented) {
-    std::vector<double> flips;
+//
+// A stall takes away every frame whose callback or presentation falls in it.
+ShownFlips ShowByFrames(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
+                        const RefreshGrid& grid, std::span<const Stall> stalls,
+                        const std::function<bool(const FramePacer::Change&, double)>& isDue,
+                        const std::function<void(const FramePacer::Change&, double)>& presented) {
+    ShownFlips shown;
     // When the callbacks that sent the last two changes ran.
     double sentBeforeLastMs = 0;
     double sentLastMs = 0;
     std::int64_t previousFrame = 0;
+    const auto lost = [&](std::int64_t frame) {
+        const double presentationMs = grid.Presentation(frame);
+        return Stalled(stalls, presentationMs) || Stalled(stalls, presentationMs - grid.periodMs);
+    };
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        const double arrivalMs = sentBeforeLastMs + jitterMs[i];
+        const double arrivalMs = Resume(stalls, sentBeforeLastMs + jitterMs[i]);
         // Never before the change ahead of it, which the same callback may send.
         std::int64_t frame = std::max(grid.FrameAtOrAfter(arrivalMs + grid.periodMs), previousFrame);
-        while (!isDue(changes[i], grid.Presentation(frame))) ++frame;
+        while (lost(frame) || !isDue(changes[i], grid.Presentation(frame))) ++frame;
         previousFrame = frame;
         const double presentationMs = grid.Presentation(frame);
         presented(changes[i], presentationMs);
-        if (changes[i].flips) flips.push_back(presentationMs);
+        if (changes[i].flips) {
+            shown.presentedMs.push_back(presentationMs);
+            shown.drawnMs.push_back(presentationMs - grid.periodMs);
+        }
         sentBeforeLastMs = sentLastMs;
         sentLastMs = presentationMs - grid.periodMs;
     }
-    return flips;
+    return shown;
 }
 
 }  // namespace
@@ -87,6 +109,40 @@ double JitterDistribution::Sample(std::mt19937& random) const {
     return Quantile((static_cast<double>(random()) + 0.5) / kOutputs);
 }
 
+StallPattern::StallPattern(double ratePerSecond, JitterDistribution stallLengths)
+    : rate(ratePerSecond), lengths(std::move(stallLengths)) {}
+
+StallPattern StallPattern::None() { return StallPattern(0, JitterDistribution::None()); }
+
+StallPattern StallPattern::Measured() {
+    return StallPattern(1.0, JitterDistribution({{0, 10}, {0.5, 16}, {0.9, 35}, {0.99, 70}, {1, 90}}));
+}
+
+std::vector<Stall> StallPattern::Draw(double durationMs, std::mt19937& random) const {
+    std::vector<Stall> stalls;
+    if (rate <= 0) return stalls;
+    constexpr double kOutputs = 4294967296.0;  // 2^32 values of the generator
+    const double meanGapMs = 1000 / rate;
+    double atMs = 0;
+    for (;;) {
+        // Exponential gaps from the generator's raw output, the same with
+        // every standard library.
+        atMs += -meanGapMs * std::log((static_cast<double>(random()) + 0.5) / kOutputs);
+        if (atMs >= durationMs) return stalls;
+        const Stall stall{atMs, lengths.Sample(random)};
+        stalls.push_back(stall);
+        atMs += stall.lengthMs;
+    }
+}
+
+double Resume(std::span<const Stall> stalls, double ms) {
+    for (const Stall& stall : stalls) {
+        if (stall.atMs > ms) break;
+        if (ms < stall.atMs + stall.lengthMs) return stall.atMs + stall.lengthMs;
+    }
+    return ms;
+}
+
 std::int64_t RefreshGrid::FrameAtOrAfter(double ms) const {
     return static_cast<std::int64_t>(std::ceil((ms - phaseMs) / periodMs - kFrameNoise));
 }
@@ -109,19 +165,24 @@ std::vector<FramePacer::Change> DisplayChanges(std::span<const SignalStep> steps
 
 std::vector<double> PresentFlips(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
                                  const RefreshGrid& grid, Scheduling scheduling) {
+    return ShowFlips(changes, jitterMs, grid, scheduling).presentedMs;
+}
+
+ShownFlips ShowFlips(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
+                     const RefreshGrid& grid, Scheduling scheduling, std::span<const Stall> stalls) {
     if (jitterMs.size() != changes.size()) throw std::invalid_argument("one jitter per change");
     switch (scheduling) {
-        case Scheduling::Deadline: return PresentByDeadline(changes, jitterMs, grid);
+        case Scheduling::Deadline: return ShowByDeadline(changes, jitterMs, grid, stalls);
         case Scheduling::FramePaced: {
             FramePacer pacer;
-            return PresentByFrames(
-                changes, jitterMs, grid,
+            return ShowByFrames(
+                changes, jitterMs, grid, stalls,
                 [&](const FramePacer::Change& change, double atMs) { return pacer.IsDue(change, atMs, grid.periodMs); },
                 [&](const FramePacer::Change& change, double atMs) { pacer.Presented(change, atMs); });
         }
         case Scheduling::NearestFrame:
-            return PresentByFrames(
-                changes, jitterMs, grid,
+            return ShowByFrames(
+                changes, jitterMs, grid, stalls,
                 [&](const FramePacer::Change& change, double atMs) {
                     return atMs >= grid.Presentation(grid.NearestFrame(change.nominalMs)) - grid.periodMs / 2;
                 },
@@ -165,8 +226,23 @@ std::vector<double> DisplayModel::DrawJitter(const JitterDistribution& jitter, s
 }
 
 Reception DisplayModel::Run(Scheduling scheduling, const RefreshGrid& grid, const PanelResponse& panel,
-                            std::span<const double> jitterMs) const {
-    return Receive(SeenInstants(PresentFlips(changes, jitterMs, grid, scheduling), panel), nominalFlipsMs, program);
+                            std::span<const double> jitterMs, std::span<const Stall> stalls) const {
+    ShownFlips shown = ShowFlips(changes, jitterMs, grid, scheduling, stalls);
+    Reception reception = Receive(SeenInstants(shown.presentedMs, panel), nominalFlipsMs, program);
+    reception.shown = std::move(shown);
+    return reception;
+}
+
+std::optional<MisreadRisk> DisplayModel::Verdict(const Reception& reception, FlipTimeSource source) const {
+    const ShownFlips& shown = reception.shown;
+    std::vector<FlipTiming> flips(nominalFlipsMs.size());
+    for (std::size_t i = 0; i < flips.size(); ++i) {
+        flips[i].nominalMs = nominalFlipsMs[i];
+        flips[i].drawnMs = shown.drawnMs.at(i);
+        if (source == FlipTimeSource::Presented) flips[i].presentedMs = shown.presentedMs.at(i);
+        if (source == FlipTimeSource::Confirmed) flips[i].confirmedMs = shown.drawnMs.at(i);
+    }
+    return FindMisreadRisk(flips, 1, program.size());
 }
 
 }  // namespace brivon

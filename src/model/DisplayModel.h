@@ -8,6 +8,7 @@
 #include "FramePacer.h"
 #include "Program.h"
 #include "Signal.h"
+#include "TransmissionVerdict.h"
 
 namespace brivon {
 
@@ -66,6 +67,38 @@ struct PanelResponse {
     double lightToDarkMs = 0;
 };
 
+// The machine standing still: no thread runs, and neither the display
+// server nor the compositor draws, from atMs (after Start) for lengthMs.
+struct Stall {
+    double atMs = 0;
+    double lengthMs = 0;
+};
+
+// How often the machine stalls and for how long: stalls come at random (a
+// Poisson process) at ratePerSecond, each as long as lengths draws.
+class StallPattern {
+public:
+    StallPattern(double ratePerSecond, JitterDistribution lengths);
+
+    static StallPattern None();
+    // As a thread sleeping 1 ms saw it on these virtual machines: about one
+    // stall over 10 ms a second, heavy-tailed, the worst near 90 ms.
+    static StallPattern Measured();
+
+    double RatePerSecond() const { return rate; }
+    // The same lengths, coming ratePerSecond times a second.
+    StallPattern AtRate(double ratePerSecond) const { return StallPattern(ratePerSecond, lengths); }
+    // The stalls of a stretch of durationMs, in order.
+    std::vector<Stall> Draw(double durationMs, std::mt19937& random) const;
+
+private:
+    double rate;
+    JitterDistribution lengths;
+};
+
+// The first instant at or after ms at which the machine runs.
+double Resume(std::span<const Stall> stalls, double ms);
+
 enum class Scheduling {
     // Today's worker: each flip requested at its nominal instant plus
     // jitter, shown by the first refresh at or after the request.
@@ -84,8 +117,18 @@ enum class Scheduling {
 // transmission.
 std::vector<FramePacer::Change> DisplayChanges(std::span<const SignalStep> steps);
 
-// When each flip among changes is presented. jitterMs holds how late each
-// change reaches the display, one per change.
+// Each flip as the display showed it, and when the program drew it.
+struct ShownFlips {
+    std::vector<double> presentedMs;
+    std::vector<double> drawnMs;
+};
+
+// When each flip among changes is drawn and presented. jitterMs holds how
+// late each change reaches the display, one per change; during stalls
+// nothing is drawn or presented.
+ShownFlips ShowFlips(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
+                     const RefreshGrid& grid, Scheduling scheduling, std::span<const Stall> stalls = {});
+// When each flip among changes is presented.
 std::vector<double> PresentFlips(std::span<const FramePacer::Change> changes, std::span<const double> jitterMs,
                                  const RefreshGrid& grid, Scheduling scheduling);
 
@@ -99,6 +142,7 @@ struct Reception {
     std::vector<double> intervalErrorsMs;  // seen minus nominal, per pair of consecutive flips
     int misreadIntervals = 0;              // on the other side of the bit threshold than nominal
     bool decoded = false;                  // the whole program, byte for byte
+    ShownFlips shown;                      // what the program could know of the flips
 };
 
 Reception Receive(std::vector<double> seenMs, std::span<const std::uint32_t> nominalFlipsMs, const Program& program);
@@ -113,7 +157,15 @@ public:
     std::vector<double> DrawJitter(const JitterDistribution& jitter, std::mt19937& random) const;
 
     Reception Run(Scheduling scheduling, const RefreshGrid& grid, const PanelResponse& panel,
-                  std::span<const double> jitterMs) const;
+                  std::span<const double> jitterMs, std::span<const Stall> stalls = {}) const;
+    // What the program's verdict makes of a transmission, judging it by the
+    // presentation times a compositor reports (Presented) or by the times
+    // the drawing was carried out, as a round trip to an X server without
+    // a compositor tells (Confirmed).
+    std::optional<MisreadRisk> Verdict(const Reception& reception, FlipTimeSource source) const;
+    // How long a transmission lasts, Start to the last flip.
+    double DurationMs() const { return nominalFlipsMs.empty() ? 0 : nominalFlipsMs.back(); }
+    const std::vector<std::uint32_t>& NominalFlipsMs() const { return nominalFlipsMs; }
 
 private:
     Program program;

@@ -251,5 +251,62 @@ TEST(DisplayModelTest, SendsATwoByteProgramEndToEnd) {
     }
 }
 
+TEST(StallPatternTest, StallsComeAtTheirRateWithTheirLengths) {
+    std::mt19937 random(11);
+    const StallPattern measured = StallPattern::Measured();
+    const std::vector<Stall> stalls = measured.Draw(200'000, random);
+    EXPECT_NEAR(static_cast<double>(stalls.size()), 200 * measured.RatePerSecond(), 40);
+    for (std::size_t i = 0; i < stalls.size(); ++i) {
+        EXPECT_GE(stalls[i].lengthMs, 10);
+        EXPECT_LE(stalls[i].lengthMs, 90);
+        if (i > 0) {
+            EXPECT_GE(stalls[i].atMs, stalls[i - 1].atMs + stalls[i - 1].lengthMs) << "in order, apart";
+        }
+    }
+    EXPECT_TRUE(StallPattern::None().Draw(200'000, random).empty());
+
+    const Stall two[] = {{100, 20}, {200, 5}};
+    EXPECT_EQ(Resume(two, 99), 99);
+    EXPECT_EQ(Resume(two, 100), 120);
+    EXPECT_EQ(Resume(two, 119.5), 120);
+    EXPECT_EQ(Resume(two, 120), 120);
+    EXPECT_EQ(Resume(two, 202), 205);
+}
+
+// A stall of the whole machine (program, display server, compositor) in the
+// middle of a byte costs the device the byte, paced or not; the program's
+// verdict, from the times it can know, sees every such loss. A stall in the
+// countdown costs nothing and the verdict says so.
+TEST(StallPatternTest, AStallInAByteIsLostAndCaughtAndOneInTheCountdownIsHarmless) {
+    const DisplayModel model(Program{0x00, 0xFF});
+    const std::vector<double> noJitter(model.Changes().size(), 0.0);
+    const PanelResponse panel{2, 12};
+    struct Case {
+        const char* name;
+        Stall stall;
+        bool lost;
+    };
+    // Byte 1 (0x00) sends its flips from 3050 to 3500 ms.
+    const Case cases[] = {
+        {"in a 0 bit", {3190, 40}, true},
+        {"in the countdown", {1500, 90}, false},
+    };
+    for (const Scheduling scheduling : {Scheduling::Deadline, Scheduling::FramePaced}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scheduling == Scheduling::Deadline ? ", deadlines" : ", paced"));
+            const Stall stalls[] = {c.stall};
+            const Reception reception = model.Run(scheduling, RefreshGrid::AtRate(60, 3), panel, noJitter, stalls);
+            EXPECT_EQ(reception.decoded, !c.lost);
+            for (const FlipTimeSource source : {FlipTimeSource::Presented, FlipTimeSource::Confirmed}) {
+                const std::optional<MisreadRisk> risk = model.Verdict(reception, source);
+                EXPECT_EQ(risk.has_value(), c.lost);
+                if (risk) {
+                    EXPECT_EQ(risk->byteIndex, 0u);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brivon
