@@ -5,10 +5,16 @@
 // beside it, and prints how far each interval is from its nominal length.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/.../programmer_timing_bench [--idle-only|--loaded-only] [--deadline]
+//       [--verdicts N]
 //
 // Paced by the display's frames (the default where the frame clock is
 // known), it also prints how many frames apart the flips went out and were
 // seen; --deadline sends with the steady clock's deadlines instead.
+//
+// --verdicts N sends a 38-byte program N times idle and N times with the
+// two processes beside it, a stall probe watching each transmission, and
+// prints whether the sensor decoded it against what the dialog said (Done
+// or Failed): the table of arrived/lost against Done/Failed.
 
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -39,6 +46,7 @@
 #include "ScreenProgrammerDialog.h"
 #include "Sequence.h"
 #include "Signal.h"
+#include "StallProbe.h"
 #include "TransmissionBench.h"
 
 extern char** environ;
@@ -65,6 +73,8 @@ T* FirstChild(const wxWindow* window) {
 
 struct Transmission {
     bool completed = false;
+    bool failed = false;  // the dialog said "Programming...Failed"
+    std::vector<double> stallsMs;
     bool framePaced = false;
     std::vector<brivon::FlipTiming> sentFlips;
     std::vector<LightSensor::Change> changes;
@@ -87,11 +97,14 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
     const auto giveUp = Clock::now() + std::chrono::milliseconds(static_cast<long>(nominalMs) + 60000);
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         const bool done = status->GetLabel() == brivon::kDoneStatus;
-        if (!done && Clock::now() < giveUp) return;
+        const bool failed = status->GetLabel() == brivon::kFailedStatus;
+        if (!done && !failed && Clock::now() < giveUp) return;
         watch.Stop();
         result.completed = done;
+        result.failed = failed;
         dialog->EndModal(wxID_OK);
     });
+    StallProbe probe;
     dialog->CallAfter([&] {
         const wxSize size = panel->GetClientSize();
         sensor.Watch(panel->GetScreenPosition() + wxPoint(size.x / 4, size.y / 2));
@@ -102,6 +115,7 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
         watch.Start(50);
     });
     dialog->ShowModal();
+    result.stallsMs = probe.Stalls();
     result.changes = sensor.Stop();
     result.framePaced = dialog->FramePaced();
     result.sentFlips = dialog->SentFlips();
@@ -244,13 +258,52 @@ private:
     std::vector<pid_t> pids;
 };
 
+// What the dialog said against what the sensor decoded, over many
+// transmissions, with the stalls the probe saw beside each.
+class VerdictTable {
+public:
+    void Add(const char* setting, const Transmission& run, const brivon::Program& program) {
+        const bool arrived = brivon::DecodeFlips(ChangeInstants(run.changes)) == program;
+        const double worst = run.stallsMs.empty() ? 0 : *std::max_element(run.stallsMs.begin(), run.stallsMs.end());
+        const char* said = run.completed ? "Done" : run.failed ? "Failed" : "neither";
+        std::printf("%-7s %-7s %-7s stalls %2zu, worst %5.1f ms\n", setting, arrived ? "arrived" : "lost", said,
+                    run.stallsMs.size(), worst);
+        std::fflush(stdout);
+        ++counts[{arrived, said}];
+        if (run.stallsMs.empty()) {
+            ++quiet;
+            quietLost += arrived ? 0 : 1;
+        }
+    }
+    // Returns whether no lost transmission was said to be Done.
+    bool Print() const {
+        const auto count = [&](bool arrived, const char* said) {
+            const auto found = counts.find({arrived, said});
+            return found == counts.end() ? 0 : found->second;
+        };
+        std::printf("\n| | said Done | said Failed |\n|---|---:|---:|\n");
+        std::printf("| arrived | %d | %d (false alarms) |\n", count(true, "Done"), count(true, "Failed"));
+        std::printf("| lost | %d | %d |\n", count(false, "Done"), count(false, "Failed"));
+        std::printf("\nwithout a stall over 10 ms: %d runs, %d of them lost; ended neither way: %d\n", quiet, quietLost,
+                    count(true, "neither") + count(false, "neither"));
+        return count(false, "Done") == 0;
+    }
+
+private:
+    std::map<std::pair<bool, std::string>, int> counts;
+    int quiet = 0;
+    int quietLost = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool idle = true;
     bool loaded = true;
     bool framePacing = true;
+    int verdictRuns = 0;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--verdicts") == 0 && i + 1 < argc) verdictRuns = std::atoi(argv[++i]);
         if (std::strcmp(argv[i], "--idle-only") == 0) loaded = false;
         if (std::strcmp(argv[i], "--loaded-only") == 0) idle = false;
         if (std::strcmp(argv[i], "--deadline") == 0) framePacing = false;
@@ -270,7 +323,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    const brivon::Program program = LongestProgram();
+    const brivon::Program longest = LongestProgram();
+    constexpr std::size_t kVerdictProgramBytes = 38;
+    const brivon::Program program =
+        verdictRuns > 0 ? brivon::Program(longest.begin(), longest.begin() + kVerdictProgramBytes) : longest;
     const std::vector<brivon::SignalStep> steps = brivon::BuildSignal(program);
     const double nominalMs = steps.back().endsAtMs;
     std::printf("program %zu bytes, %zu flips, nominal transmission %.1f s\n", program.size(),
@@ -286,10 +342,22 @@ int main(int argc, char** argv) {
         std::printf("load average before / after    %s / %s\n", loadBefore.c_str(), LoadAverage().c_str());
         failures += transmission.completed ? 0 : 1;
     };
-    if (idle) run("idle");
-    if (loaded) {
-        BusyProcesses busy(2);
-        run("two processor-bound processes beside it");
+    if (verdictRuns > 0) {
+        VerdictTable table;
+        for (int i = 0; i < verdictRuns; ++i)
+            table.Add("idle", Transmit(frame, program, nominalMs, framePacing), program);
+        {
+            BusyProcesses busy(2);
+            for (int i = 0; i < verdictRuns; ++i)
+                table.Add("loaded", Transmit(frame, program, nominalMs, framePacing), program);
+        }
+        failures += table.Print() ? 0 : 1;
+    } else {
+        if (idle) run("idle");
+        if (loaded) {
+            BusyProcesses busy(2);
+            run("two processor-bound processes beside it");
+        }
     }
     frame->Destroy();
     wxTheApp->OnExit();
