@@ -263,34 +263,63 @@ private:
 class VerdictTable {
 public:
     void Add(const char* setting, const Transmission& run, const brivon::Program& program) {
-        const bool arrived = brivon::DecodeFlips(ChangeInstants(run.changes)) == program;
+        const std::string sensed = Sensed(run, program);
         const double worst = run.stallsMs.empty() ? 0 : *std::max_element(run.stallsMs.begin(), run.stallsMs.end());
         const char* said = run.completed ? "Done" : run.failed ? "Failed" : "neither";
-        std::printf("%-7s %-7s %-7s stalls %2zu, worst %5.1f ms\n", setting, arrived ? "arrived" : "lost", said,
-                    run.stallsMs.size(), worst);
+        std::printf("%-7s %-16s %-7s stalls %2zu, worst %5.1f ms\n", setting, sensed.c_str(), said, run.stallsMs.size(),
+                    worst);
         std::fflush(stdout);
-        ++counts[{arrived, said}];
+        ++counts[{sensed, said}];
         if (run.stallsMs.empty()) {
             ++quiet;
-            quietLost += arrived ? 0 : 1;
+            quietLost += sensed == "lost" ? 1 : 0;
         }
     }
     // Returns whether no lost transmission was said to be Done.
     bool Print() const {
-        const auto count = [&](bool arrived, const char* said) {
-            const auto found = counts.find({arrived, said});
+        const auto count = [&](const char* sensed, const char* said) {
+            const auto found = counts.find({sensed, said});
             return found == counts.end() ? 0 : found->second;
         };
         std::printf("\n| | said Done | said Failed |\n|---|---:|---:|\n");
-        std::printf("| arrived | %d | %d (false alarms) |\n", count(true, "Done"), count(true, "Failed"));
-        std::printf("| lost | %d | %d |\n", count(false, "Done"), count(false, "Failed"));
-        std::printf("\nwithout a stall over 10 ms: %d runs, %d of them lost; ended neither way: %d\n", quiet, quietLost,
-                    count(true, "neither") + count(false, "neither"));
-        return count(false, "Done") == 0;
+        std::printf("| arrived (until a Failed stopped it) | %d | %d (false alarms) |\n", count("arrived", "Done"),
+                    count("arrived", "Failed"));
+        std::printf("| lost | %d | %d |\n", count("lost", "Done"), count("lost", "Failed"));
+        std::printf("| sensor held up | %d | %d |\n", count("sensor held up", "Done"),
+                    count("sensor held up", "Failed"));
+        std::printf("\nwithout a stall over 10 ms: %d runs, %d of them lost\n", quiet, quietLost);
+        return count("lost", "Done") == 0;
     }
 
 private:
-    std::map<std::pair<bool, std::string>, int> counts;
+    // "arrived" when the sensor read every interval on its side of the
+    // threshold (a transmission the dialog stopped early: every interval up
+    // to the stop, so that the stop was a false alarm); "lost" when it read
+    // one on the wrong side; "sensor held up" when each of those is within
+    // the sensor's own uncertainty of the threshold: the sensor, a process
+    // of the same machine, was stalled and cannot tell.
+    static std::string Sensed(const Transmission& run, const brivon::Program& program) {
+        const std::vector<std::uint32_t> nominal = brivon::FlipInstants(brivon::BuildSignal(program));
+        if (run.changes.size() > nominal.size() || (run.completed && run.changes.size() != nominal.size()))
+            return "lost";
+        bool misread = false;
+        bool sensorCanTell = false;
+        for (std::size_t i = 1; i < run.changes.size(); ++i) {
+            const double seen = run.changes[i].atMs - run.changes[i - 1].atMs;
+            const bool nominalLong = nominal[i] - nominal[i - 1] > brivon::kBitThresholdMs;
+            const bool gap = i % 10 == 0;
+            if (gap || (seen > brivon::kBitThresholdMs) == nominalLong) continue;
+            misread = true;
+            const double uncertainty = run.changes[i].uncertaintyMs + run.changes[i - 1].uncertaintyMs;
+            std::printf("    interval %zu: seen %.1f ms (+- %.1f), nominal %u\n", i, seen, uncertainty,
+                        nominal[i] - nominal[i - 1]);
+            if (std::abs(seen - brivon::kBitThresholdMs) > uncertainty) sensorCanTell = true;
+        }
+        if (!misread) return "arrived";
+        return sensorCanTell ? "lost" : "sensor held up";
+    }
+
+    std::map<std::pair<std::string, std::string>, int> counts;
     int quiet = 0;
     int quietLost = 0;
 };

@@ -17,13 +17,14 @@ constexpr int kNoticeMargin = 10;
 
 DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& statusText, wxStaticText& noticeLine,
                                                wxGauge& progressGauge, wxButton& button, ScreenProgrammer& flashPanel,
-                                               std::function<void()> onLastByteSent)
+                                               const GuiQueue& guiQueue, std::function<void()> onLastByteSent)
     : mainSizer(sizer),
       status(statusText),
       notice(noticeLine),
       gauge(progressGauge),
       startStop(button),
       panel(flashPanel),
+      changes(guiQueue),
       lastByteSent(std::move(onLastByteSent)) {}
 
 wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& shown) {
@@ -92,8 +93,12 @@ void DialogTransmissionView::SetButtonLabel(brivon::ButtonLabel label) {
         wxGetTranslation(label == brivon::ButtonLabel::Start ? brivon::kStartLabel : brivon::kStopLabel));
 }
 
-void DialogTransmissionView::FlipPanel() { panel.Flip(); }
+ScreenProgrammer::Drawing DialogTransmissionView::PanelDrawing() const {
+    return changes.PacesByFrames() ? ScreenProgrammer::Drawing::InFrame : ScreenProgrammer::Drawing::Now;
+}
 
-void DialogTransmissionView::ResetPanel() { panel.ResetLayout(); }
+void DialogTransmissionView::FlipPanel() { panel.Flip(PanelDrawing()); }
+
+void DialogTransmissionView::ResetPanel() { panel.ResetLayout(PanelDrawing()); }
 
 }  // namespace brivon

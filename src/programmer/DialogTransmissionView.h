@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/string.h>
 
+#include "GuiQueue.h"
 #include "ScreenProgrammer.h"
 #include "TransmissionVerdict.h"
 #include "TransmissionView.h"
@@ -22,7 +23,8 @@ namespace brivon {
 class DialogTransmissionView final : public brivon::TransmissionView {
 public:
     DialogTransmissionView(wxSizer& mainSizer, wxStaticText& status, wxStaticText& notice, wxGauge& gauge,
-                           wxButton& startStop, ScreenProgrammer& panel, std::function<void()> onLastByteSent);
+                           wxButton& startStop, ScreenProgrammer& panel, const GuiQueue& changes,
+                           std::function<void()> onLastByteSent);
 
     // A status as the user reads it.
     static wxString ShownText(const brivon::TransmissionStatus& status);
@@ -46,6 +48,8 @@ public:
     void ResetPanel() override;
 
 private:
+    ScreenProgrammer::Drawing PanelDrawing() const;
+
     wxSizer& mainSizer;
     wxStaticText& status;
     wxStaticText& notice;
@@ -53,6 +57,9 @@ private:
     wxGauge& gauge;
     wxButton& startStop;
     ScreenProgrammer& panel;
+    // Carries the worker's changes and decides whether they follow the
+    // display's frames.
+    const GuiQueue& changes;
     std::function<void()> lastByteSent;
 };
 

@@ -16,23 +16,23 @@ ScreenProgrammer::ScreenProgrammer(wxWindow* parent)
 
 ScreenProgrammer::~ScreenProgrammer() = default;
 
-void ScreenProgrammer::Flip() {
+void ScreenProgrammer::Flip(Drawing drawing) {
     swapped = !swapped;
-    ShowLayout();
+    ShowLayout(drawing);
 }
 
-void ScreenProgrammer::ResetLayout() {
+void ScreenProgrammer::ResetLayout(Drawing drawing) {
     swapped = false;
-    ShowLayout();
+    ShowLayout(drawing);
 }
 
-void ScreenProgrammer::ShowLayout() {
+void ScreenProgrammer::ShowLayout(Drawing drawing) {
     // Asked for in a frame's update phase, the repaint is drawn in that
-    // frame's paint phase.
-    if (drawnByFrames)
-        Refresh();
-    else
-        RepaintNow();
+    // frame's paint phase. Drawing through a client context outside the
+    // paint handler is not reliable on GTK3 (wiped by the next repaint,
+    // lost under Wayland): at once means a repaint done now.
+    Refresh();
+    if (drawing == Drawing::Now) Update();
 }
 
 void ScreenProgrammer::DrawHalves(wxDC& dc) {
@@ -49,15 +49,6 @@ void ScreenProgrammer::DrawHalves(wxDC& dc) {
 void ScreenProgrammer::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     DrawHalves(dc);
-}
-
-void ScreenProgrammer::RepaintNow() {
-    // Drawing through a client context outside the paint handler is not
-    // reliable on GTK3 (wiped by the next repaint, lost under Wayland): ask
-    // for a repaint and have it done now. The GUI queue then waits for the
-    // display server to carry it out and notes the time of a flip.
-    Refresh();
-    Update();
 }
 
 }  // namespace brivon

@@ -14,26 +14,23 @@ public:
     ~ScreenProgrammer() override;
 
     bool IsSwapped() const { return swapped; }
-    // Both return once the new layout has been drawn, or, drawn by frames,
-    // once it is due to be drawn in the frame being prepared.
-    void Flip();
-    void ResetLayout();
-    // Whether a new layout waits for the display's frame (the caller runs at
-    // the start of the frame it belongs in) or is drawn at once.
-    void DrawByFrames(bool byFrames) { drawnByFrames = byFrames; }
+    // How a new layout reaches the screen: drawn at once, or in the display
+    // frame being prepared (the caller runs at the start of that frame).
+    enum class Drawing { Now, InFrame };
+    // Both return once the new layout has been drawn, or is due to be.
+    void Flip(Drawing drawing);
+    void ResetLayout(Drawing drawing);
 
     void DrawHalves(wxDC& dc);
 
     virtual void OnPaint(wxPaintEvent& event);
 
 private:
-    void ShowLayout();
-    void RepaintNow();
+    void ShowLayout(Drawing drawing);
 
     wxBrush darkBrush;
     wxBrush lightBrush;
     bool swapped;
-    bool drawnByFrames = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -60,7 +60,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
 
     guiQueue = std::make_unique<WxGuiQueue>(*this, MakeFrameClock(*panel));
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
-                                                    *startStopButton, *panel, [this] { OnLastByteSent(); });
+                                                    *startStopButton, *panel, *guiQueue, [this] { OnLastByteSent(); });
     guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     // Without its thread the dialog could only pretend to send.
@@ -90,7 +90,7 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
         ShowDisplayNotice();
-        panel->DrawByFrames(guiQueue->UsePacing(framePacingAllowed));
+        guiQueue->UsePacing(framePacingAllowed);
         guiQueue->ExpectTransmission(program.size());
         transmission.Start();
     }

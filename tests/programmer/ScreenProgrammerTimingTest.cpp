@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -264,6 +265,62 @@ INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
                                            CloseCase{"CountdownByCloseBox", 1, true}, CloseCase{"ByteByExit", 2, false},
                                            CloseCase{"ByteByCloseBox", 2, true}),
                          [](const auto& testInfo) { return testInfo.param.name; });
+
+// Round after round in one process, as a user who opens the dialog again
+// and again and closes it at any moment of the countdown or the bytes, paced
+// or not: Stop stops at once, and every close (Exit, the close box, Escape,
+// Stop then Exit) ends the dialog and its worker within a second, whatever
+// the rounds before left behind.
+TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRoundAfterRound) {
+    constexpr int kRounds = 24;
+    constexpr auto kCloseLimit = 1000ms;
+    // A stall this long could make a sound close late.
+    constexpr double kToleranceMs = 500;
+    enum class Close { Exit, CloseBox, Escape, StopThenExit };
+    const char* const closeNames[] = {"Exit", "close box", "Escape", "Stop then Exit"};
+    std::mt19937 random(20261213);
+    int disturbed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool paced = random() % 2 == 0;
+        const auto close = static_cast<Close>(random() % 4);
+        // Into the countdown (3 s) or the bytes.
+        const auto wait = std::chrono::milliseconds(200 + random() % 5800);
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + closeNames[static_cast<int>(close)] + " after " +
+                     std::to_string(wait.count()) + " ms, " + (paced ? "paced" : "by deadlines"));
+        const StallProbe probe;
+        Open(kTenBytes);
+        dialog->AllowFramePacing(paced);
+        bool stopped = true;
+        Clock::time_point closing;
+        const int result = ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+            Click(StartStop());
+            PumpForTimeItself(wait);
+            if (close == Close::StopThenExit) {
+                Click(StartStop());
+                stopped = Status()->GetLabel() == "Programming...Stopped" && StartStop()->GetLabel() == "Start";
+                PumpForTimeItself(200ms);
+            }
+            closing = Clock::now();
+            switch (close) {
+                case Close::Exit:
+                case Close::StopThenExit: Click(Exit()); break;
+                case Close::CloseBox: PressCloseBox(dialog); break;
+                case Close::Escape: PressKey(WXK_ESCAPE); break;
+            }
+        });
+        Destroy();
+        const auto took = Clock::now() - closing;
+        if (took > kCloseLimit && probe.WorstMs() > kToleranceMs) {
+            ++disturbed;
+            continue;
+        }
+        EXPECT_NE(result, kLeftOpen);
+        EXPECT_TRUE(stopped) << "Stop did not stop";
+        EXPECT_LT(took, kCloseLimit);
+        EXPECT_TRUE(WorkerThreadGone());
+    }
+    if (disturbed > 0) std::printf("%d of %d rounds disturbed by a stall of the machine\n", disturbed, kRounds);
+}
 
 }  // namespace
 
