@@ -280,6 +280,7 @@ TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRo
     const char* const closeNames[] = {"Exit", "close box", "Escape", "Stop then Exit"};
     std::mt19937 random(20261213);
     int disturbed = 0;
+    int endedBeforeStop = 0;
     for (int round = 0; round < kRounds; ++round) {
         const bool paced = random() % 2 == 0;
         const auto close = static_cast<Close>(random() % 4);
@@ -297,7 +298,12 @@ TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRo
             PumpForTimeItself(wait);
             if (close == Close::StopThenExit) {
                 Click(StartStop());
-                stopped = Status()->GetLabel() == "Programming...Stopped" && StartStop()->GetLabel() == "Start";
+                // A transmission that ended by itself (Failed on a stalling
+                // machine) just before the click is started again by it.
+                if (Status()->GetLabel() == "Starting in...3")
+                    ++endedBeforeStop;
+                else
+                    stopped = Status()->GetLabel() == "Programming...Stopped" && StartStop()->GetLabel() == "Start";
                 PumpForTimeItself(200ms);
             }
             closing = Clock::now();
@@ -319,7 +325,8 @@ TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRo
         EXPECT_LT(took, kCloseLimit);
         EXPECT_TRUE(WorkerThreadGone());
     }
-    if (disturbed > 0) std::printf("%d of %d rounds disturbed by a stall of the machine\n", disturbed, kRounds);
+    std::printf("%d of %d rounds disturbed by a stall of the machine; %d transmissions ended just before Stop\n",
+                disturbed, kRounds, endedBeforeStop);
 }
 
 }  // namespace
