@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 
 #include "ScreenProgrammerDialogFixture.h"
 
@@ -18,6 +19,28 @@ TEST(DialogTransmissionViewTest, WordsEveryStatus) {
     EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Programming}), "Programming...");
     EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Done}), "Programming...Done");
     EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Stopped}), "Programming...Stopped");
+}
+
+// The sentences under the status: why a transmission failed, and what to do
+// on a display that refreshes too slowly (nothing where its rate is safe or
+// unknown).
+TEST(DialogTransmissionViewTest, WordsTheFailureAndTheSlowDisplay) {
+    brivon::MisreadRisk risk;
+    risk.byteIndex = 11;
+    risk.byteCount = 38;
+    risk.nominalMs = 50;
+    risk.measuredMs = 91.4;
+    EXPECT_EQ(DialogTransmissionView::FailureSentence(risk),
+              "The screen was held up for 41 ms at byte 12 of 38, so the device cannot have read this program. "
+              "Close busy programs and press Start to send it again.");
+
+    EXPECT_EQ(DialogTransmissionView::DisplayNotice(1000.0 / 24),
+              "This display refreshes only 24 times a second, too slowly for the device to read every bit: "
+              "set it to 60 Hz (30 Hz at least) before you press Start.");
+    for (const std::optional<double> periodMs :
+         {std::optional<double>(1000.0 / 60), std::optional<double>(1000 / 29.97), std::optional<double>(1000.0 / 144),
+          std::optional<double>(), std::optional<double>(0)})
+        EXPECT_EQ(DialogTransmissionView::DisplayNotice(periodMs), "") << periodMs.value_or(-1);
 }
 
 TEST_F(ScreenProgrammerDialogTest, OpensReadyWithThePanelDarkOnTheLeft) {

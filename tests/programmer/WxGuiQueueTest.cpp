@@ -144,6 +144,10 @@ TEST_F(PacedQueueTest, RunsEachChangeInItsFrameAndTheRestBehindThem) {
     ASSERT_EQ(queue->Flips().size(), 1u);
     EXPECT_EQ(queue->Flips()[0].frameCounter, 13);
     EXPECT_DOUBLE_EQ(*queue->Flips()[0].presentedMs, 13 * StepFrameClock::kPeriod + 5);
+    // Drawn in frame 13's paint and confirmed by the X server after it;
+    // settled once its presentation came.
+    EXPECT_TRUE(queue->Flips()[0].confirmedMs.has_value());
+    EXPECT_EQ(queue->Verdict().Settled(), 1u);
 }
 
 // A window that gets no frames (hidden, or the compositor stopped drawing
