@@ -198,6 +198,21 @@ TEST_F(GermanCatalog, ProgrammerShowsItsTexts) {
     statuses.push_back(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Done}).utf8_string());
     EXPECT_THAT(statuses, ElementsAre("Beginn in...3", "Beginn in...2", "Beginn in...1", "Programmierung läuft...",
                                       "Programmierung...Fertig"));
+
+    // A transmission the device cannot have read, and a display too slow.
+    EXPECT_EQ(wxGetTranslation(brivon::kFailedStatus).utf8_string(), "Programmierung...Fehlgeschlagen");
+    brivon::MisreadRisk risk;
+    risk.byteIndex = 11;
+    risk.byteCount = 38;
+    risk.nominalMs = 50;
+    risk.measuredMs = 91;
+    EXPECT_EQ(DialogTransmissionView::FailureSentence(risk).utf8_string(),
+              "Der Bildschirm wurde 41 ms lang aufgehalten, bei Byte 12 von 38; das Gerät kann dieses Programm daher "
+              "nicht gelesen haben. Schließen Sie ausgelastete Programme und drücken Sie Starten, um es erneut zu "
+              "senden.");
+    EXPECT_EQ(DialogTransmissionView::DisplayNotice(1000.0 / 24).utf8_string(),
+              "Dieser Bildschirm wird nur 24-mal pro Sekunde neu gezeichnet, zu langsam, als dass das Gerät jedes Bit "
+              "lesen könnte: Stellen Sie ihn auf 60 Hz (mindestens 30 Hz), bevor Sie Starten drücken.");
 }
 
 // The window on a German desktop: the German catalog and locale.
@@ -259,8 +274,8 @@ TEST_F(GermanDesktop, WindowMenuQueryAndProgrammerInGermanAndTheFileAsEverywhere
     const wxSize buttonSize = frame->programButton->GetSize();
     wxTEST_DIALOG(ClickAt(frame->programButton, wxPoint(buttonSize.x / 2, buttonSize.y / 2));
                   ASSERT_TRUE(PumpUntilHandled(press)), ReadProgrammer(programmer));
-    EXPECT_THAT(programmer, ElementsAre("Brivon - Bildschirmprogrammierer", "Bereit zum Programmieren", "Starten",
-                                        "Schließen"));
+    EXPECT_THAT(programmer,
+                ElementsAre("Brivon - Bildschirmprogrammierer", "Bereit zum Programmieren", "Starten", "Schließen"));
 
     // Times and files are written alike in every language.
     TempFolder folder;

@@ -59,13 +59,16 @@ protected:
         statuses->push_back(status->GetLabel());
         SendClick(startStop);
         EXPECT_EQ(startStop->GetLabel(), "Stop");
+        // Done, or Failed where the machine held the screen up.
         EXPECT_TRUE(PumpUntil(
             [&] {
                 if (statuses->back() != status->GetLabel()) statuses->push_back(status->GetLabel());
-                return statuses->back() == "Programming...Done";
+                return statuses->back() == "Programming...Done" || statuses->back() == "Programming...Failed";
             },
             60s));
-        EXPECT_EQ(gauge->GetValue(), gauge->GetRange());
+        if (statuses->back() == "Programming...Done") {
+            EXPECT_EQ(gauge->GetValue(), gauge->GetRange());
+        }
         EXPECT_EQ(startStop->GetLabel(), "Start");
         return wxID_OK;
     }
@@ -184,14 +187,20 @@ TEST_F(WaylandWindowTest, SaveAsWritesAFileThatReadsBack) {
 }
 
 // Start pressed, the countdown and every byte of the shortest program
-// sent, then Exit.
+// sent, then Exit. Done says every flip was shown in time, which the
+// machine's stalls can prevent: a transmission held up is sent again.
 TEST_F(WaylandWindowTest, ProgramSendsAShortProgramToItsEnd) {
     NewSequence();
     const std::size_t length = frame->CompileProgram().size();
-    std::vector<wxString> statuses;
-    wxTEST_DIALOG(SendClick(frame->programButton), ExpectTransmission(length, statuses));
-    EXPECT_EQ(statuses, (std::vector<wxString>{"Ready to program", "Starting in...3", "Starting in...2",
-                                               "Starting in...1", "Programming...", "Programming...Done"}));
+    constexpr double kToleranceMs = 10;
+    const auto run = MeasureUndisturbed<std::vector<wxString>>(kToleranceMs, "the transmission", [&](std::string&) {
+        std::vector<wxString> statuses;
+        wxTEST_DIALOG(SendClick(frame->programButton), ExpectTransmission(length, statuses));
+        return statuses;
+    });
+    if (!run.value) GTEST_SKIP() << run.skipReason;
+    EXPECT_EQ(*run.value, (std::vector<wxString>{"Ready to program", "Starting in...3", "Starting in...2",
+                                                 "Starting in...1", "Programming...", "Programming...Done"}));
 }
 
 // The panel's flips on the compositor's screen: paced by its frame clock,
