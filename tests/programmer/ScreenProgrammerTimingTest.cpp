@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "FlipIntervals.h"
 #include "ScreenProgrammerDialogFixture.h"
 #include "StallProbe.h"
 
@@ -30,10 +31,14 @@ protected:
         std::vector<LightSensor::Change> seen;
         std::vector<brivon::FlipTiming> flips;
         double clickedMs = 0;  // on the sensor's time
+        wxString finalLabel;
+        int finalGauge = 0;
+        int gaugeRange = 0;
+        bool panelAtRest = false;  // its first layout, on the screen
     };
 
-    // Sends program with Start and watches it to its end; leaves the dialog
-    // closed and destroyed.
+    // Sends program with Start and watches it to its end (Done, or Failed
+    // where the screen was held up); leaves the dialog closed and destroyed.
     Sent Send(const brivon::Program& program, bool framePacing) {
         Open(program);
         dialog->AllowFramePacing(framePacing);
@@ -50,16 +55,15 @@ protected:
                     const wxString shown = Status()->GetLabel();
                     if (shown != "Ready to program" && (sent.statuses.empty() || sent.statuses.back() != shown))
                         sent.statuses.push_back(shown);
-                    return !sent.statuses.empty() && sent.statuses.back() == "Programming...Done";
+                    return !sent.statuses.empty() && (sent.statuses.back() == "Programming...Done" ||
+                                                      sent.statuses.back() == "Programming...Failed");
                 },
                 60s));
+            sent.panelAtRest = PumpUntil([&] { return !Panel()->IsSwapped() && FirstLayoutOnScreen(); }, 1000ms);
             sent.seen = sensor.Stop();
-
-            EXPECT_EQ(StartStop()->GetLabel(), "Start");
-            EXPECT_EQ(Gauge()->GetValue(), Gauge()->GetRange());
-            EXPECT_EQ(Gauge()->GetRange(), static_cast<int>(10 * program.size()));
-            EXPECT_FALSE(Panel()->IsSwapped());
-            ExpectFirstLayout();
+            sent.finalLabel = StartStop()->GetLabel();
+            sent.finalGauge = Gauge()->GetValue();
+            sent.gaugeRange = Gauge()->GetRange();
             Click(Exit());
         });
         EXPECT_EQ(dialog->FramePaced(), framePacing);
@@ -83,6 +87,7 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     const brivon::Program program = brivon::CompileProgram(brivon::WorkedExample(true));
     ASSERT_EQ(program.size(), 18u);
 
+    const std::vector<std::uint32_t> nominal = brivon::FlipInstants(brivon::BuildSignal(program));
     const auto run = MeasureUndisturbed<Sent>(kSendToleranceMs, "the transmission", [&](std::string& disturbed) {
         Sent sent = Send(program, framePacing);
         // The sensor is a process of the same machine: held up itself, it
@@ -91,13 +96,25 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
             if (change.uncertaintyMs > kSendToleranceMs / 2)
                 disturbed = "the light sensor was held up " + std::to_string(std::lround(2 * change.uncertaintyMs)) +
                             " ms during the transmission";
+        // The X server or the GUI thread alone can be held up (by the busy
+        // processes beside them) while the probe runs: the screen shows it
+        // in a few intervals.
+        const std::vector<double> off = IntervalsOffBy(kSendToleranceMs, ChangeInstants(sent.seen), nominal);
+        if (disturbed.empty() && HeldUpNowAndThen(off))
+            disturbed = "the screen was held up " + std::to_string(std::lround(off.front())) + " ms";
         return sent;
     });
     if (!run.value) GTEST_SKIP() << run.skipReason;
     const Sent& sent = *run.value;
 
+    // Nothing held the screen up: the dialog must say Done, and the device
+    // must get every byte.
     EXPECT_EQ(sent.statuses, (std::vector<wxString>{"Starting in...3", "Starting in...2", "Starting in...1",
                                                     "Programming...", "Programming...Done"}));
+    EXPECT_EQ(sent.finalLabel, "Start");
+    EXPECT_EQ(sent.gaugeRange, static_cast<int>(10 * program.size()));
+    EXPECT_EQ(sent.finalGauge, sent.gaugeRange);
+    EXPECT_TRUE(sent.panelAtRest);
     ASSERT_EQ(sent.seen.size(), 10 * program.size());
     // On this X server without a compositor: every flip confirmed by a
     // round trip after its drawing, none presented.

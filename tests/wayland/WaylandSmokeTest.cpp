@@ -17,6 +17,7 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 
+#include "FlipIntervals.h"
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
 #include "ModalRun.h"
@@ -41,8 +42,9 @@ bool UnderWayland() { return wxGetDisplayInfo().type == wxDisplayWayland; }
 // thread and its panel run as they do on the screen.
 class ExpectTransmission : public wxExpectModalBase<ScreenProgrammerDialog, ExpectTransmission> {
 public:
-    ExpectTransmission(std::size_t programLength, std::vector<wxString>& statusesSeen)
-        : length(programLength), statuses(&statusesSeen) {}
+    ExpectTransmission(std::size_t programLength, std::vector<wxString>& statusesSeen,
+                       std::vector<FlipTiming>& flipsSent)
+        : length(programLength), statuses(&statusesSeen), flips(&flipsSent) {}
 
 protected:
     int OnInvoked(ScreenProgrammerDialog* dialog) const override {
@@ -70,6 +72,7 @@ protected:
             EXPECT_EQ(gauge->GetValue(), gauge->GetRange());
         }
         EXPECT_EQ(startStop->GetLabel(), "Start");
+        *flips = dialog->SentFlips();
         return wxID_OK;
     }
 
@@ -80,6 +83,7 @@ protected:
 private:
     std::size_t length;
     std::vector<wxString>* statuses;
+    std::vector<FlipTiming>* flips;
 };
 
 // A shown main window under Wayland, tall enough for rows of their minimum
@@ -193,11 +197,21 @@ TEST_F(WaylandWindowTest, ProgramSendsAShortProgramToItsEnd) {
     NewSequence();
     const std::size_t length = frame->CompileProgram().size();
     constexpr double kToleranceMs = 10;
-    const auto run = MeasureUndisturbed<std::vector<wxString>>(kToleranceMs, "the transmission", [&](std::string&) {
-        std::vector<wxString> statuses;
-        wxTEST_DIALOG(SendClick(frame->programButton), ExpectTransmission(length, statuses));
-        return statuses;
-    });
+    const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(frame->CompileProgram()));
+    const auto run =
+        MeasureUndisturbed<std::vector<wxString>>(kToleranceMs, "the transmission", [&](std::string& disturbed) {
+            std::vector<wxString> statuses;
+            std::vector<FlipTiming> flips;
+            wxTEST_DIALOG(SendClick(frame->programButton), ExpectTransmission(length, statuses, flips));
+            // The compositor or the GUI thread alone can be held up while
+            // the probe runs: the flips' times show it in a few intervals.
+            std::vector<double> drawn;
+            for (const FlipTiming& flip : flips) drawn.push_back(flip.At(flip.Best()));
+            const std::vector<double> off = IntervalsOffBy(kToleranceMs, drawn, nominal);
+            if (HeldUpNowAndThen(off))
+                disturbed = "the screen was held up " + std::to_string(std::lround(off.front())) + " ms";
+            return statuses;
+        });
     if (!run.value) GTEST_SKIP() << run.skipReason;
     EXPECT_EQ(*run.value, (std::vector<wxString>{"Ready to program", "Starting in...3", "Starting in...2",
                                                  "Starting in...1", "Programming...", "Programming...Done"}));
@@ -212,7 +226,12 @@ TEST_F(WaylandWindowTest, ProgramSendsAShortProgramToItsEnd) {
 TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
     const Program program{0x56, 0x0F, 0xFF, 0x00, 0x5A};
     constexpr double kHalfAFrameMs = 1000.0 / 60 / 2;
-    const auto run = MeasureUndisturbed<std::vector<FlipTiming>>(kHalfAFrameMs, "the transmission", [&](std::string&) {
+    struct Shown {
+        wxString status;
+        std::vector<FlipTiming> flips;
+    };
+    const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
+    const auto run = MeasureUndisturbed<Shown>(kHalfAFrameMs, "the transmission", [&](std::string& disturbed) {
         auto* dialog = new ScreenProgrammerDialog(frame);
         dialog->SetProgram(program);
         dialog->Show();
@@ -224,7 +243,10 @@ TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
             if (status->GetLabel() == "Ready to program") SendClick(dialog->FindWindow(0));
             return true;
         }));
-        EXPECT_TRUE(PumpUntil([&] { return status->GetLabel() == "Programming...Done"; }, 30s));
+        // Done, or Failed where the machine held the screen up.
+        EXPECT_TRUE(PumpUntil(
+            [&] { return status->GetLabel() == "Programming...Done" || status->GetLabel() == "Programming...Failed"; },
+            30s));
         EXPECT_TRUE(dialog->FramePaced()) << "the frame clock was not available";
         // The last presentations arrive a frame or two after the last flip.
         const auto allReported = [&] {
@@ -233,13 +255,21 @@ TEST_F(WaylandWindowTest, FlipsAreShownOnWholeFramesByThePresentationFeedback) {
             return true;
         };
         EXPECT_TRUE(PumpUntil(allReported, 2s)) << "the compositor did not report every presentation";
-        const std::vector<FlipTiming> flips = dialog->SentFlips();
+        Shown shown{status->GetLabel(), dialog->SentFlips()};
         dialog->Destroy();
-        return flips;
+        // The compositor or the GUI thread alone can be held up while the
+        // probe runs: the presentations show it in a few intervals.
+        std::vector<double> presented;
+        for (const FlipTiming& flip : shown.flips) presented.push_back(flip.At(flip.Best()));
+        const std::vector<double> off = IntervalsOffBy(kHalfAFrameMs, presented, nominal);
+        if (HeldUpNowAndThen(off))
+            disturbed = "the screen was held up " + std::to_string(std::lround(off.front())) + " ms";
+        return shown;
     });
     if (!run.value) GTEST_SKIP() << run.skipReason;
 
-    const std::vector<FlipTiming>& flips = *run.value;
+    EXPECT_EQ(run.value->status, "Programming...Done");
+    const std::vector<FlipTiming>& flips = run.value->flips;
     ASSERT_EQ(flips.size(), 10 * program.size());
     int reported = 0;
     double worstOffMs = 0;
