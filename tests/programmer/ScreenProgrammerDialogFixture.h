@@ -126,10 +126,6 @@ protected:
     bool WaitForStatus(const wxString& text, std::chrono::milliseconds timeout = 5000ms) {
         return PumpUntil([&] { return Status()->GetLabel() == text; }, timeout);
     }
-    // Into the first byte, past its start pulse.
-    bool WaitForByte() {
-        return PumpUntil([&] { return Gauge()->GetValue() >= 5; }, 8000ms);
-    }
 
     wxFrame* frame = nullptr;
     ScreenProgrammerDialog* dialog = nullptr;

@@ -98,11 +98,23 @@ TEST_F(ScreenProgrammerDialogTest, StopsAndStartsAgainFromTheFirstByte) {
         EXPECT_EQ(sensor.Stop().size(), 0u) << "the panel flipped";
         EXPECT_TRUE(LeftHalfDark());
 
-        // Start again: a new countdown; Stop in the middle of a byte.
-        Click(StartStop());
-        EXPECT_TRUE(WaitForStatus("Starting in...3", 500ms));
-        ASSERT_TRUE(WaitForByte());
-        Click(StartStop());
+        // Start again: a new countdown; Stop in the middle of a byte. A
+        // machine that stalls while the byte goes out can fail it just
+        // before the click, which then starts it again: stop that one and
+        // try once more.
+        constexpr int kTries = 3;
+        const auto ended = [&] { return StartStop()->GetLabel() == "Start"; };
+        for (int attempt = 1; attempt <= kTries; ++attempt) {
+            Click(StartStop());
+            EXPECT_TRUE(WaitForStatus("Starting in...3", 500ms));
+            ASSERT_TRUE(PumpUntil([&] { return Gauge()->GetValue() >= 5 || ended(); }, 8000ms));
+            if (!ended()) {
+                Click(StartStop());
+                if (Status()->GetLabel() != "Starting in...3") break;
+                Click(StartStop());
+            }
+            ASSERT_LT(attempt, kTries) << "every transmission failed before the Stop";
+        }
         const int stoppedAt = Gauge()->GetValue();
         EXPECT_EQ(Status()->GetLabel(), "Programming...Stopped");
         EXPECT_EQ(StartStop()->GetLabel(), "Start");

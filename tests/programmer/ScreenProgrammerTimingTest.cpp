@@ -250,24 +250,32 @@ TEST_P(ScreenProgrammerCloseTest, ClosesPromptlyAndEndsTheWorker) {
     // shared. Only a stall of a good part of it can make a sound close late.
     constexpr auto kCloseLimit = 3000ms;
     constexpr double kToleranceMs = 1000;
-    const auto run = MeasureUndisturbed<std::chrono::milliseconds>(kToleranceMs, "the close", [&](std::string&) {
-        Open(kTenBytes);
-        Clock::time_point closing;
-        const int result = ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
-            if (close.stage >= 1) {
-                Click(StartStop());
-                ASSERT_TRUE(close.stage == 1 ? WaitForStatus("Starting in...2") : WaitForByte());
-            }
-            closing = Clock::now();
-            if (close.closeBox)
-                PressCloseBox(dialog);
-            else
-                Click(Exit());
+    const auto run =
+        MeasureUndisturbed<std::chrono::milliseconds>(kToleranceMs, "the close", [&](std::string& disturbed) {
+            Open(kTenBytes);
+            Clock::time_point closing;
+            const int result = ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+                if (close.stage == 1) {
+                    Click(StartStop());
+                    ASSERT_TRUE(WaitForStatus("Starting in...2"));
+                }
+                if (close.stage == 2) {
+                    Click(StartStop());
+                    ASSERT_TRUE(PumpUntil(
+                        [&] { return Gauge()->GetValue() >= 5 || StartStop()->GetLabel() == "Start"; }, 8000ms));
+                    // Failed by a stall before the byte: not the moment this case closes in.
+                    if (StartStop()->GetLabel() == "Start") disturbed = "the transmission failed before the byte";
+                }
+                closing = Clock::now();
+                if (close.closeBox)
+                    PressCloseBox(dialog);
+                else
+                    Click(Exit());
+            });
+            EXPECT_EQ(result, wxID_OK);
+            Destroy();
+            return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closing);
         });
-        EXPECT_EQ(result, wxID_OK);
-        Destroy();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closing);
-    });
     if (!run.value) GTEST_SKIP() << run.skipReason;
     EXPECT_LT(*run.value, kCloseLimit);
     RecordProperty("close_ms", static_cast<int>(run.value->count()));
