@@ -1,13 +1,16 @@
 #include "AtomicFile.h"
 
+#include <sys/file.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <system_error>
+
+#include "SaveLeftovers.h"
 
 namespace brivon {
 
@@ -59,25 +62,14 @@ bool ResolveLinks(std::filesystem::path& path, std::string& error) {
     return false;
 }
 
-std::string RandomSuffix() {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-    std::string suffix(6, ' ');
-    for (char& c : suffix) c = kAlphabet[pick(generator)];
-    return suffix;
-}
-
-// Gives create a fresh hidden name next to the target, trying others while
-// the name is taken. Returns what create returns, -1 with errno on failure;
-// temporary holds the name only when create succeeded with it.
+// Gives create a fresh temporary name next to the target, trying others
+// while the name is taken. Returns what create returns, -1 with errno on
+// failure; temporary holds the name only when create succeeded with it.
 template <typename Create>
 int WithFreshName(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary,
                   Create create) {
-    constexpr std::size_t kLongestBase = 200;  // keeps the name within NAME_MAX
-    const std::string base = name.size() <= kLongestBase ? name : std::string("brivon-save");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder / ("." + base + "." + RandomSuffix());
+        temporary = folder / TemporaryNameFor(name);
         const int result = create(temporary);
         if (result >= 0) return result;
         if (errno != EEXIST) break;
@@ -88,7 +80,7 @@ int WithFreshName(const std::filesystem::path& folder, const std::string& name, 
     return -1;
 }
 
-// Creates a new hidden file next to the target. Mode 0666 lets the umask
+// Creates a new temporary file next to the target. Mode 0666 lets the umask
 // decide the permissions, as for any newly created file.
 int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary) {
     return WithFreshName(folder, name, temporary, [](const std::filesystem::path& candidate) {
@@ -117,13 +109,20 @@ int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported) {
     return fd;
 }
 
-// Links the nameless file open as fd into folder under a fresh hidden name.
+// Links the nameless file open as fd into folder under a fresh temporary name.
 // linkat cannot replace the target, hence the detour through that name.
 bool NameFile(int fd, const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary) {
     const std::string source = OpenFilePath(fd);
     return WithFreshName(folder, name, temporary, [&source](const std::filesystem::path& candidate) {
                return ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
            }) == 0;
+}
+
+// Permission bits are kept where the file system can hold them: FAT, as on
+// USB sticks and SD cards, has none (FUSE mounts answer ENOSYS, the kernel's
+// EPERM for modes it cannot hold).
+bool KeepsNoPermissions(int errorNumber) {
+    return errorNumber == ENOSYS || errorNumber == EPERM || errorNumber == ENOTSUP;
 }
 
 // Returns 0 or the errno of the failed write.
@@ -185,6 +184,7 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
 
     const std::filesystem::path folder = FolderOf(target);
     const std::string name = target.filename().native();
+    RemoveLeftoversOf(folder, name);
     // Empty as long as the file being written has no name.
     std::filesystem::path temporary;
     bool unsupported = false;
@@ -193,8 +193,12 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     if (fd < 0) {
         return Failure{0, Reason("cannot create file", errno)};
     }
+    // Tells a later save that this file's writer is still at work, until the
+    // file is closed or the process ends. Where the file system has no
+    // locks, the process id in the name tells it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto abandon = [&](std::string_view what, int errorNumber) {
-        if (fd >= 0) ::close(fd);
+        ::close(fd);
         if (!temporary.empty()) ::unlink(temporary.c_str());
         return Failure{0, Reason(what, errorNumber)};
     };
@@ -204,17 +208,20 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
             ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
             // Not permitted: the file now belongs to the user who saved it.
             // Owner and group are kept only where the system allows it
-            // (root, or a group the user is in); the permission bits always.
+            // (root, or a group the user is in); the permission bits wherever
+            // the file system holds them.
         }
-        if (::fchmod(fd, existing.st_mode & 07777) != 0) return abandon("cannot set permissions", errno);
+        if (::fchmod(fd, existing.st_mode & 07777) != 0 && !KeepsNoPermissions(errno)) {
+            return abandon("cannot set permissions", errno);
+        }
     }
     if (const int failure = WriteAll(fd, contents)) return abandon("cannot write file", failure);
     if (const int failure = SyncFile(fd)) return abandon("cannot write file", failure);
     if (temporary.empty() && !NameFile(fd, folder, name, temporary)) return abandon("cannot create file", errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon("cannot write file", errno);
     if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace file", errno);
+    // Closed only now, so that the lock stays until the name is gone; the
+    // contents are on disk since the sync.
+    ::close(fd);
 
     // The new contents are in place; only their durability is in doubt here,
     // and the caller had better keep the document marked unsaved.

@@ -10,11 +10,13 @@ namespace brivon {
 
 // Replaces path by contents without ever destroying the previous file: writes
 // a file without a name in the same folder, flushes it to disk, gives it a
-// hidden name and renames it over the target. Where the file system cannot
-// create nameless files, a hidden temporary file is written instead. A
-// symbolic link is followed and stays a link, unless another user planted it
-// in a shared folder such as /tmp. On failure the old file is unchanged, no
-// temporary file is left, and the failure says why.
+// temporary name and renames it over the target. Where the file system cannot
+// create nameless files, a named temporary file is written instead. A
+// temporary file that a killed save left behind is removed by the next save
+// of the same target. Permission bits are kept where the file system can
+// hold them. A symbolic link is followed and stays a link, unless another
+// user planted it in a shared folder such as /tmp. On failure the old file is
+// unchanged, no temporary file is left, and the failure says why.
 Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 }  // namespace brivon

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +17,8 @@
 #include <thread>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
+#include "FatMount.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 
@@ -58,6 +63,29 @@ mode_t PermissionBits(const std::filesystem::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
+}
+
+// A save in a child whose renames end it at once, as a kill between writing
+// the temporary file and putting it in place would. Returns how the child
+// ended, or why the kill could not be arranged.
+std::string SaveKilledAtTheRename(const std::filesystem::path& target) {
+    return InChild([&] {
+        std::string error;
+#ifdef SYS_rename
+        const std::initializer_list<long> renames = {SYS_rename, SYS_renameat, SYS_renameat2};
+#else
+        const std::initializer_list<long> renames = {SYS_renameat, SYS_renameat2};
+#endif
+        if (!InjectSyscallFault(renames, 0, error)) return "skip: " + error;
+        return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+    });
+}
+
+// The names in folder other than the file itself: temporary files left.
+std::set<std::string> Leftovers(const std::filesystem::path& folder, const std::string& file) {
+    std::set<std::string> names = FolderEntries(folder);
+    names.erase(file);
+    return names;
 }
 
 TEST(AtomicFile, ReplacesTheContentsKeepingThePermissionBits) {
@@ -144,6 +172,121 @@ TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner) {
     }
 }
 
+// FAT keeps no permission bits: fchmod fails there (ENOSYS through FUSE,
+// EPERM from the kernel's driver), and the save goes on without them. Any
+// other failure to set them still stops it.
+TEST(AtomicFile, SavesWhereTheFileSystemCannotKeepPermissions) {
+    const struct {
+        int injected;
+        std::string outcome;
+    } cases[] = {
+        {ENOSYS, "saved"},
+        {EPERM, "saved"},
+        {EOPNOTSUPP, "saved"},
+        {EIO, "cannot set permissions: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.injected));
+        TempFolder folder;
+        const auto target = folder / "sequence.bvq";
+        WriteBytes(target, "old");
+        const std::string outcome = InChild([&] {
+            std::string error;
+            if (!InjectSyscallFault({SYS_fchmod}, c.injected, error)) return "skip: " + error;
+            return WriteReporting(target, "new", error) ? std::string("saved") : error;
+        });
+        if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ReadBytes(target), c.outcome == "saved" ? "new" : "old");
+        EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
+    }
+}
+
+// A save killed after its temporary file got a name and before it replaced
+// the target leaves that file; the next save of the same target removes it,
+// and nothing else: not the temporary file of a save still running (its
+// process alive, or its file locked), not those of other files, not files
+// that merely look alike, nor those of another user.
+TEST(AtomicFile, TheNextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+    TempFolder folder;
+    const auto target = folder / "sequence.bvq";
+    WriteBytes(target, "old contents");
+    const std::string killed = SaveKilledAtTheRename(target);
+    if (killed.starts_with("skip: ")) GTEST_SKIP() << killed.substr(6);
+    ASSERT_EQ(killed, "killed by signal " + std::to_string(SIGSYS));
+    EXPECT_EQ(ReadBytes(target), "old contents");
+    const std::set<std::string> left = Leftovers(folder.Path(), "sequence.bvq");
+    ASSERT_EQ(left.size(), 1u) << "the kill came after the temporary file got its name";
+    const std::string leftover = *left.begin();
+    EXPECT_EQ(ReadBytes(folder / leftover), "new contents");
+    // The name tells the file it belongs to and its writer, the killed child,
+    // whose process id is known to be gone; the test's own process runs.
+    const std::string form = ".sequence.bvq.brivon-save-";
+    ASSERT_TRUE(leftover.starts_with(form)) << leftover;
+    const std::string dead = leftover.substr(form.size(), leftover.size() - form.size() - 7);
+    const std::string alive = std::to_string(::getpid());
+
+    const std::string locked = form + dead + "-Locked";
+    const std::string link = form + dead + "-Link01";
+    const std::string subfolder = form + dead + "-Folder";
+    std::set<std::string> kept = {
+        form + alive + "-Ab3dE9",  // a save still running
+        locked,                    // a save whose process id this system does not know, still running
+        ".other.bvq.brivon-save-" + dead + "-Ab3dE9",  // of another file
+        form + dead + "-Ab3",                          // look-alikes
+        form + dead + "-Ab3dE9.bak",
+        form + "x" + dead + "-Ab3dE9",
+        "sequence.bvq.brivon-save-" + dead + "-Ab3dE9",
+    };
+    for (const std::string& name : kept) WriteBytes(folder / name, "keep");
+    const int lock = ::open((folder / locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::filesystem::create_symlink("sequence.bvq", folder / link);
+    std::filesystem::create_directory(folder / subfolder);
+    kept.insert({link, subfolder});
+    if (::geteuid() == 0) {
+        const std::string othersFile = form + dead + "-Other1";
+        WriteBytes(folder / othersFile, "keep");
+        ASSERT_EQ(::chown((folder / othersFile).c_str(), 65534, 65534), 0);
+        kept.insert(othersFile);
+    }
+
+    std::string error;
+    EXPECT_TRUE(WriteReporting(target, "newer contents", error)) << error;
+    ::close(lock);
+    EXPECT_EQ(ReadBytes(target), "newer contents");
+    EXPECT_EQ(Leftovers(folder.Path(), "sequence.bvq"), kept);
+}
+
+// FAT, as on USB sticks and SD cards: no permission bits, so every save
+// after the first replaces a file whose mode cannot be copied; no nameless
+// files, so every save writes a named temporary file, which a kill at any
+// moment leaves behind for the next save to remove.
+TEST(AtomicFile, OnFatSavesAgainAndRemovesWhatKilledSavesLeft) {
+    TempFolder folder;
+    ScopedFatMount fat(folder.Path());
+    if (!fat.Mounted()) GTEST_SKIP() << fat.Reason();
+    SCOPED_TRACE("FAT mounted by " + fat.Driver());
+    const auto target = fat.Path() / "sequence.bvq";
+    for (const std::string contents : {"first", "second, longer than the first", "third"}) {
+        std::string error;
+        ASSERT_TRUE(WriteReporting(target, contents, error)) << error;
+        EXPECT_EQ(ReadBytes(target), contents);
+    }
+
+    const std::string killed = SaveKilledAtTheRename(target);
+    if (killed.starts_with("skip: ")) GTEST_SKIP() << killed.substr(6);
+    ASSERT_EQ(killed, "killed by signal " + std::to_string(SIGSYS));
+    EXPECT_EQ(ReadBytes(target), "third");
+    EXPECT_EQ(Leftovers(fat.Path(), "sequence.bvq").size(), 1u);
+
+    std::string error;
+    ASSERT_TRUE(WriteReporting(target, "fourth", error)) << error;
+    EXPECT_EQ(ReadBytes(target), "fourth");
+    EXPECT_EQ(FolderEntries(fat.Path()), std::set<std::string>{"sequence.bvq"});
+}
+
 TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone) {
     const std::string oldContents = "old contents";
     const std::string newContents(32 * 1024 * 1024, 'n');
@@ -184,9 +327,13 @@ TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
 
-        EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
         const std::string left = ReadBytes(target);
         EXPECT_TRUE(left == oldContents || left == newContents) << left.size() << " bytes";
+        // A kill between naming the temporary file and the rename leaves it;
+        // the next save of the file removes it.
+        std::string error;
+        EXPECT_TRUE(WriteReporting(target, oldContents, error)) << error;
+        EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
     }
 }
 
