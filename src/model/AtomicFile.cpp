@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <system_error>
 
 #include "SaveLeftovers.h"
@@ -33,33 +34,54 @@ bool MayFollowLink(const struct stat& link, const struct stat& folder) {
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-// Follows symbolic links to the file they name, so that saving through a
-// link replaces its target and the link stays a link. A missing or
-// unreachable path is left for the steps that create the file to report.
-bool ResolveLinks(std::filesystem::path& path, std::string& error) {
+// Follows every symbolic link on the way to the file, in the folders as in
+// the last part, as the kernel does for an open, so that saving through a
+// link replaces its target and the link stays a link. The rule for shared
+// folders applies to each of them: a planted link to a folder redirects a
+// save as surely as one to a file. Parts that do not exist are kept as
+// given, for the steps that create the file to report.
+Outcome<std::filesystem::path> ResolveLinks(const std::filesystem::path& path) {
     constexpr int kMaxLinks = 40;  // as the kernel allows before ELOOP
-    for (int hops = 0; hops < kMaxLinks; ++hops) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    if (failure) return Failure{0, Reason("cannot create file", failure.value())};
+    // Resolved holds no link, so ".." is its lexical parent.
+    std::filesystem::path resolved = absolute.root_path();
+    const std::filesystem::path relative = absolute.relative_path();
+    std::deque<std::filesystem::path> pending(relative.begin(), relative.end());
+    int links = 0;
+    while (!pending.empty()) {
+        const std::filesystem::path part = std::move(pending.front());
+        pending.pop_front();
+        if (part.empty()) {
+            // A trailing slash: the path names a folder.
+            if (pending.empty()) resolved /= "";
+            continue;
+        }
+        if (part == ".") continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        const std::filesystem::path next = resolved / part;
+        struct stat link {};
+        if (::lstat(next.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            resolved = next;
+            continue;
+        }
+        if (++links > kMaxLinks) return Failure{0, Reason("cannot follow link", ELOOP)};
         struct stat folder {};
-        if (::stat(FolderOf(path).c_str(), &folder) != 0) {
-            error = Reason("cannot follow link", errno);
-            return false;
+        if (::stat(resolved.c_str(), &folder) != 0) return Failure{0, Reason("cannot follow link", errno)};
+        if (!MayFollowLink(link, folder)) {
+            return Failure{0, "cannot follow link: owned by another user in a shared folder"};
         }
-        if (!MayFollowLink(info, folder)) {
-            error = "cannot follow link: owned by another user in a shared folder";
-            return false;
-        }
-        std::error_code failure;
-        const std::filesystem::path target = std::filesystem::read_symlink(path, failure);
-        if (failure) {
-            error = Reason("cannot follow link", failure.value());
-            return false;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
+        const std::filesystem::path target = std::filesystem::read_symlink(next, failure);
+        if (failure) return Failure{0, Reason("cannot follow link", failure.value())};
+        if (target.is_absolute()) resolved = target.root_path();
+        const std::filesystem::path targetParts = target.relative_path();
+        pending.insert(pending.begin(), targetParts.begin(), targetParts.end());
     }
-    error = Reason("cannot follow link", ELOOP);
-    return false;
+    return resolved;
 }
 
 // Gives create a fresh temporary name next to the target, trying others
@@ -160,8 +182,9 @@ int SyncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-    std::filesystem::path target = path;
-    if (std::string why; !ResolveLinks(target, why)) return Failure{0, why};
+    const Outcome<std::filesystem::path> resolved = ResolveLinks(path);
+    if (!resolved.ok) return resolved.failure;
+    const std::filesystem::path& target = resolved.value;
     if (!target.has_filename()) {
         return Failure{0, Reason("cannot replace file", EISDIR)};
     }

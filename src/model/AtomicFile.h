@@ -14,8 +14,9 @@ namespace brivon {
 // create nameless files, a named temporary file is written instead. A
 // temporary file that a killed save left behind is removed by the next save
 // of the same target. Permission bits are kept where the file system can
-// hold them. A symbolic link is followed and stays a link, unless another
-// user planted it in a shared folder such as /tmp. On failure the old file is
+// hold them. Symbolic links, of folders on the way as of the file, are
+// followed and stay links, unless another user planted one in a shared
+// folder such as /tmp. On failure the old file is
 // unchanged, no temporary file is left, and the failure says why.
 Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
 

@@ -172,6 +172,45 @@ TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner) {
     }
 }
 
+// The rule holds for every link on the way, not only the last part: a link
+// planted as a folder (shared/dirlink -> the user's home) would otherwise
+// redirect a save of shared/dirlink/notes.bvq into the home.
+TEST(AtomicFile, InASharedFolderAPlantedLinkToAFolderIsNotFollowed) {
+    constexpr uid_t kOtherUser = 65534;
+    const struct {
+        const char* how;
+        uid_t linkOwner;
+        std::string savedAs;  // under the test's folder
+        bool followed;
+    } cases[] = {
+        {"planted by another user", kOtherUser, "shared/dirlink/notes.bvq", false},
+        {"planted, reached through the user's own link", kOtherUser, "mine/dirlink/notes.bvq", false},
+        {"planted, with more path after it", kOtherUser, "shared/dirlink/./sub/../notes.bvq", false},
+        {"the user's own", ::geteuid(), "shared/dirlink/notes.bvq", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempFolder folder;
+        const auto shared = folder / "shared";
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        std::filesystem::create_directories(folder / "home" / "sub");
+        const auto victim = folder / "home" / "notes.bvq";
+        WriteBytes(victim, "old");
+        std::filesystem::create_symlink(folder / "home", shared / "dirlink");
+        if (::lchown((shared / "dirlink").c_str(), c.linkOwner, static_cast<gid_t>(-1)) != 0)
+            GTEST_SKIP() << "cannot give a link to another user: " << std::strerror(errno);
+        std::filesystem::create_symlink("shared", folder / "mine");
+
+        std::string error;
+        EXPECT_EQ(WriteReporting(folder / c.savedAs, "new", error), c.followed);
+        EXPECT_EQ(error, c.followed ? "" : "cannot follow link: owned by another user in a shared folder");
+        EXPECT_EQ(ReadBytes(victim), c.followed ? "new" : "old");
+        EXPECT_EQ(FolderEntries(folder / "home"), (std::set<std::string>{"notes.bvq", "sub"}));
+        EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"dirlink"});
+    }
+}
+
 // FAT keeps no permission bits: fchmod fails there (ENOSYS through FUSE,
 // EPERM from the kernel's driver), and the save goes on without them. Any
 // other failure to set them still stops it.
