@@ -102,11 +102,12 @@ int WithFreshName(const std::filesystem::path& folder, const std::string& name, 
     return -1;
 }
 
-// Creates a new temporary file next to the target. Mode 0666 lets the umask
-// decide the permissions, as for any newly created file.
-int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary) {
-    return WithFreshName(folder, name, temporary, [](const std::filesystem::path& candidate) {
-        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// Creates a new temporary file next to the target. The umask decides the
+// permissions among those of mode, as for any newly created file.
+int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, mode_t mode,
+                    std::filesystem::path& temporary) {
+    return WithFreshName(folder, name, temporary, [mode](const std::filesystem::path& candidate) {
+        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     });
 }
 
@@ -116,8 +117,8 @@ std::string OpenFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd);
 // leaves nothing behind. Returns -1 with errno on failure; unsupported tells
 // that the file system cannot do it, or that /proc, through which the file
 // gets its name at the end, is missing, and a named file must do instead.
-int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+int CreateNamelessFile(const std::filesystem::path& folder, mode_t mode, bool& unsupported) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {
         unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
         return -1;
@@ -168,6 +169,53 @@ int SyncFile(int fd) {
     return 0;
 }
 
+// Writes data over the whole of the open file and flushes it to disk.
+// Returns 0 or the errno of the failing step.
+int Rewrite(int fd, std::string_view data) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+    if (const int failure = WriteAll(fd, data)) return failure;
+    if (::ftruncate(fd, static_cast<off_t>(data.size())) != 0) return errno;
+    return SyncFile(fd);
+}
+
+// A writable file in a folder the user cannot write (a shared folder that
+// is read-only to him) cannot be replaced by a new file.
+bool FolderRefusesNewFiles(int errorNumber) { return errorNumber == EACCES || errorNumber == EPERM; }
+
+// Nor can a file mounted over another (EBUSY), or another user's writable
+// file in a sticky folder (EPERM).
+bool FileCannotBeReplaced(int errorNumber) {
+    return errorNumber == EBUSY || errorNumber == EPERM || errorNumber == EACCES;
+}
+
+// Writes contents into the file itself, for a file that may be written but
+// not replaced. The old contents stay in memory until the new ones are on
+// disk, and go back if any step fails; only a kill in the middle can leave
+// the file half-written, which the safe way exists to prevent.
+Outcome<void> WriteInPlace(const std::filesystem::path& target, std::string_view contents) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Failure{0, Reason("cannot write file in place", errno)};
+    std::string old;
+    char buffer[64 * 1024];
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (count > 0) {
+            old.append(buffer, static_cast<std::size_t>(count));
+        } else if (errno != EINTR) {
+            const int failure = errno;
+            ::close(fd);
+            return Failure{0, Reason("cannot read the file to write it in place", failure)};
+        }
+    }
+    const int failure = Rewrite(fd, contents);
+    const int restoreFailure = failure != 0 ? Rewrite(fd, old) : 0;
+    ::close(fd);
+    if (failure == 0) return {};
+    std::string reason = Reason("cannot write file in place", failure);
+    if (restoreFailure != 0) reason += "; " + Reason("cannot restore the old contents", restoreFailure);
+    return Failure{0, reason};
+}
+
 // Makes the rename itself durable. A folder that cannot be opened, or a file
 // system that cannot sync folders, leaves nothing to do.
 int SyncFolder(const std::filesystem::path& folder) {
@@ -181,7 +229,8 @@ int SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
+Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                                  mode_t permissionLimit) {
     const Outcome<std::filesystem::path> resolved = ResolveLinks(path);
     if (!resolved.ok) return resolved.failure;
     const std::filesystem::path& target = resolved.value;
@@ -211,9 +260,11 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     // Empty as long as the file being written has no name.
     std::filesystem::path temporary;
     bool unsupported = false;
-    int fd = CreateNamelessFile(folder, unsupported);
-    if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, temporary);
+    const mode_t newFileMode = 0666 & permissionLimit;
+    int fd = CreateNamelessFile(folder, newFileMode, unsupported);
+    if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, newFileMode, temporary);
     if (fd < 0) {
+        if (exists && FolderRefusesNewFiles(errno)) return WriteInPlace(target, contents);
         return Failure{0, Reason("cannot create file", errno)};
     }
     // Tells a later save that this file's writer is still at work, until the
@@ -234,14 +285,20 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
             // (root, or a group the user is in); the permission bits wherever
             // the file system holds them.
         }
-        if (::fchmod(fd, existing.st_mode & 07777) != 0 && !KeepsNoPermissions(errno)) {
+        if (::fchmod(fd, existing.st_mode & 07777 & permissionLimit) != 0 && !KeepsNoPermissions(errno)) {
             return abandon("cannot set permissions", errno);
         }
     }
     if (const int failure = WriteAll(fd, contents)) return abandon("cannot write file", failure);
     if (const int failure = SyncFile(fd)) return abandon("cannot write file", failure);
     if (temporary.empty() && !NameFile(fd, folder, name, temporary)) return abandon("cannot create file", errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace file", errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int failure = errno;
+        if (!exists || !FileCannotBeReplaced(failure)) return abandon("cannot replace file", failure);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return WriteInPlace(target, contents);
+    }
     // Closed only now, so that the lock stays until the name is gone; the
     // contents are on disk since the sync.
     ::close(fd);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,8 +18,16 @@ namespace brivon {
 // of the same target. Permission bits are kept where the file system can
 // hold them. Symbolic links, of folders on the way as of the file, are
 // followed and stay links, unless another user planted one in a shared
-// folder such as /tmp. On failure the old file is
-// unchanged, no temporary file is left, and the failure says why.
-Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents);
+// folder such as /tmp. On failure the old file is unchanged, no temporary
+// file is left, and the failure says why.
+//
+// A file that may be written but not replaced (in a folder the user cannot
+// write, or mounted over another file) is written in place instead, its old
+// contents kept until the new ones are on disk and restored on failure.
+//
+// The file has at most the permission bits of permissionLimit: a new file
+// those of them that the umask allows, a replaced one those of the old file.
+Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                                  mode_t permissionLimit = 07777);
 
 }  // namespace brivon

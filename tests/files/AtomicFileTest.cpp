@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -114,6 +115,33 @@ TEST(AtomicFile, CreatesANewFileAsTheUmaskAllows) {
     EXPECT_EQ(PermissionBits(target), 0640u);
 }
 
+// A file private to its user (the settings) never gets more than the limit,
+// from the umask or from the file it replaces.
+TEST(AtomicFile, GivesNoMoreThanThePermissionLimit) {
+    const struct {
+        std::optional<mode_t> oldMode;  // none: a new file
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {
+        {std::nullopt, 022, 0600}, {std::nullopt, 0277, 0400}, {0666, 022, 0600},
+        {0644, 077, 0600},         {0400, 022, 0400},          {04755, 022, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "old " << c.oldMode.value_or(0) << ", umask " << c.umask);
+        TempFolder folder;
+        const auto target = folder / "settings";
+        if (c.oldMode) {
+            WriteBytes(target, "old");
+            ASSERT_EQ(::chmod(target.c_str(), *c.oldMode), 0);
+        }
+        const mode_t previousMask = ::umask(c.umask);
+        const Outcome<void> written = WriteFileAtomically(target, "new", 0600);
+        ::umask(previousMask);
+        ASSERT_TRUE(written.ok) << written.failure.Message();
+        EXPECT_EQ(PermissionBits(target), c.expected);
+    }
+}
+
 TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "real");
@@ -209,6 +237,78 @@ TEST(AtomicFile, InASharedFolderAPlantedLinkToAFolderIsNotFollowed) {
         EXPECT_EQ(FolderEntries(folder / "home"), (std::set<std::string>{"notes.bvq", "sub"}));
         EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"dirlink"});
     }
+}
+
+// A file the user may write in a folder he may not (a shared folder that is
+// read-only to him) cannot be replaced, so it is written in place; a write
+// failing half-way there puts the old contents back. Root may write any
+// folder: the saves run as another user then.
+TEST(AtomicFile, WritesInPlaceAWritableFileInAFolderItCannotWrite) {
+    constexpr uid_t kOtherUser = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t saver = asRoot ? kOtherUser : ::geteuid();
+    const struct {
+        const char* how;
+        mode_t fileMode;
+        bool limitSize;
+        std::string outcome;
+        std::string contents;
+    } cases[] = {
+        {"writable", 0644, false, "saved", "new contents, longer than the old ones"},
+        {"writable, the write failing half-way", 0644, true, "cannot write file in place: File too large",
+         "old contents"},
+        {"read-only", 0444, false, "cannot write file: Permission denied", "old contents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+        const auto readOnly = folder / "read-only";
+        std::filesystem::create_directory(readOnly);
+        const auto target = readOnly / "shared.bvq";
+        WriteBytes(target, "old contents");
+        ASSERT_EQ(::chown(target.c_str(), saver, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.fileMode), 0);
+        if (!asRoot) {
+            ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+        }
+
+        const std::string outcome = InChild([&] {
+            if (asRoot && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+                return std::string("cannot become another user: ") + std::strerror(errno);
+            std::string error;
+            if (c.limitSize) return WriteAtMostAKilobyte(target, error) ? std::string("saved") : error;
+            return WriteReporting(target, c.contents, error) ? std::string("saved") : error;
+        });
+        ::chmod(readOnly.c_str(), 0755);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ReadBytes(target), c.contents);
+        EXPECT_EQ(PermissionBits(target), c.fileMode);
+        EXPECT_EQ(FolderEntries(readOnly), std::set<std::string>{"shared.bvq"});
+    }
+}
+
+// A file mounted over another (a bind mount, as containers get their
+// files) cannot be renamed over (EBUSY): it is written in place.
+TEST(AtomicFile, WritesInPlaceAFileMountedOverAnother) {
+    TempFolder folder;
+    const auto source = folder / "source.bvq";
+    const auto target = folder / "mounted.bvq";
+    WriteBytes(source, "old contents");
+    WriteBytes(target, "the file underneath");
+    const std::string outcome = InChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return std::string("skip: cannot mount a file over another: ") + std::strerror(errno);
+        }
+        std::string error;
+        return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+    });
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(ReadBytes(source), "new contents");
+    EXPECT_EQ(ReadBytes(target), "the file underneath");
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"mounted.bvq", "source.bvq"}));
 }
 
 // FAT keeps no permission bits: fchmod fails there (ENOSYS through FUSE,
