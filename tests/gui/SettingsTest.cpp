@@ -101,7 +101,10 @@ TEST_F(SettingsTest, TheStoreGetsNoMoreThanTheUsersOwnPermissions) {
         mode_t umask;
         mode_t expected;
     } cases[] = {
-        {std::nullopt, 022, 0600}, {std::nullopt, 0277, 0400}, {0666, 022, 0600}, {0644, 077, 0600},
+        {std::nullopt, 022, 0600},
+        {std::nullopt, 0277, 0400},
+        {0666, 022, 0600},
+        {0644, 077, 0600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << "old " << c.oldMode.value_or(0) << ", umask " << c.umask);
