@@ -30,12 +30,8 @@ struct Streams {
 
 // A file name or a word of the command line as a message shows it: escaped,
 // so that it can neither act on the terminal nor forge a line of its own,
-// and cut to a readable length. A name is cut later than a word: the end of
-// a path is what tells files apart.
-std::string Name(std::string_view path) {
-    constexpr std::size_t kLongestName = 256;
-    return EscapedForMessage(path, kLongestName);
-}
+// and cut to a readable length.
+std::string Name(std::string_view path) { return EscapedForMessage(path, kLongestShownPath); }
 
 std::string Word(std::string_view word) {
     constexpr std::size_t kLongestWord = 40;

@@ -8,6 +8,9 @@
 namespace brivon {
 
 inline constexpr std::size_t kWholeText = std::numeric_limits<std::size_t>::max();
+// Where a file name or path in a message is cut: later than a word, since
+// the end of a path is what tells files apart.
+inline constexpr std::size_t kLongestShownPath = 256;
 
 // Text from outside (a file name, a word of a command line) as a message may
 // show it, on a terminal or in a message box: control characters, bytes that
