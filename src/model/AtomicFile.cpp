@@ -65,9 +65,14 @@ Outcome<std::filesystem::path> ResolveLinks(const std::filesystem::path& path) {
         }
         const std::filesystem::path next = resolved / part;
         struct stat link {};
-        if (::lstat(next.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        const bool found = ::lstat(next.c_str(), &link) == 0;
+        if (!found || !S_ISLNK(link.st_mode)) {
             resolved = next;
-            continue;
+            if (found && S_ISDIR(link.st_mode)) continue;
+            // Beyond what is missing or no folder, nothing is resolved: the
+            // rest is kept as given, for the kernel to judge.
+            for (const std::filesystem::path& rest : pending) resolved /= rest;
+            break;
         }
         if (++links > kMaxLinks) return Failure{0, Reason("cannot follow link", ELOOP)};
         struct stat folder {};

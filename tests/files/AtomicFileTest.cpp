@@ -551,6 +551,8 @@ TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile) {
         {folder / "subfolder", "cannot replace file: Is a directory"},
         {folder.Path() / "subfolder" / "", "cannot replace file: Is a directory"},
         {keep / "x.bvq", "cannot create file: Not a directory"},
+        {keep / ".." / "x.bvq", "cannot create file: Not a directory"},
+        {folder / "missing" / ".." / "x.bvq", "cannot create file: No such file or directory"},
         {folder / "pipe", "cannot replace file: not a regular file"},
         {folder / "loop", "cannot follow link: Too many levels of symbolic links"},
     };
