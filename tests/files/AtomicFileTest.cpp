@@ -288,6 +288,36 @@ TEST(AtomicFile, WritesInPlaceAWritableFileInAFolderItCannotWrite) {
     }
 }
 
+// In a shared sticky folder such as /tmp, another user's file that anybody
+// may write cannot be renamed over (EPERM): it is written in place, and
+// stays its owner's.
+TEST(AtomicFile, WritesInPlaceAnotherUsersWritableFileInASharedFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save as another user here";
+    constexpr uid_t kOtherUser = 65534;
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const auto target = shared / "common.bvq";
+    WriteBytes(target, "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+    const std::string outcome = InChild([&] {
+        if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            return std::string("cannot become another user: ") + std::strerror(errno);
+        std::string error;
+        return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+    });
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(ReadBytes(target), "new contents");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"common.bvq"});
+}
+
 // A file mounted over another (a bind mount, as containers get their
 // files) cannot be renamed over (EBUSY): it is written in place.
 TEST(AtomicFile, WritesInPlaceAFileMountedOverAnother) {
