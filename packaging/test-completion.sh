@@ -5,6 +5,8 @@
 # Exits 77 (skipped) where there is no bash to load it into: it starts in sh
 # only to look for bash, and everything after the exec runs in bash.
 # shellcheck shell=bash
+# Some words below hold $( and backticks that must stay literal.
+# shellcheck disable=SC2016
 if [ -z "${BASH_VERSION:-}" ]; then
     if ! command -v bash >/dev/null 2>&1; then
         echo "SKIP: bash is not installed, so there is nothing to complete in"
@@ -87,7 +89,8 @@ expect "hex bytes are typed, not completed" "" "$(offers decode "")"
 expect "no second file for compile" "" "$(offers compile lights.bvq "")"
 
 # Names are completed literally and whole, as bash completes file names: no
-# part of the typed word is a pattern, and nothing typed is run.
+# part of the typed word is a pattern, and nothing typed is run. The $( and
+# backticks below are meant literally.
 mkdir literal
 cd literal || exit 1
 touch "my file.bvq" "[ab].bvq" a.bvq b.bvq x.bvq "x*.bvq" "new
