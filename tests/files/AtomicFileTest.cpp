@@ -124,7 +124,7 @@ TEST(AtomicFile, GivesNoMoreThanThePermissionLimit) {
         mode_t expected;
     } cases[] = {
         {std::nullopt, 022, 0600}, {std::nullopt, 0277, 0400}, {0666, 022, 0600},
-        {0644, 077, 0600},         {0400, 022, 0400},          {04755, 022, 0600},
+        {0644, 077, 0600},         {0200, 022, 0200},          {04755, 022, 0600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << "old " << c.oldMode.value_or(0) << ", umask " << c.umask);

@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/vfs.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "CommandRun.h"
 
 namespace {
 
 bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+constexpr decltype(statfs::f_type) kVfatMagic = 0x4d44;      // MSDOS_SUPER_MAGIC
+constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;  // FUSE_SUPER_MAGIC
+
+// fusefat reports success also when it could not open /dev/fuse: only the
+// file system found at the folder tells.
+bool IsMountedAs(const std::filesystem::path& folder, decltype(statfs::f_type) magic) {
+    struct statfs info {};
+    return ::statfs(folder.c_str(), &info) == 0 && info.f_type == magic;
+}
 
 }  // namespace
 
@@ -24,18 +33,25 @@ ScopedFatMount::ScopedFatMount(const std::filesystem::path& folder) : point(fold
     }
     if (Succeeds("mount -t vfat -o loop " + ShellQuoted(image.string()) + " " + ShellQuoted(point.string()))) {
         driver = "vfat";
+        mounted = IsMountedAs(point, kVfatMagic);
     } else if (Succeeds("fusefat -o rw+ " + ShellQuoted(image.string()) + " " + ShellQuoted(point.string()))) {
         driver = "fusefat";
-    } else {
-        reason = "cannot mount a FAT image: the kernel has no vfat here and fusefat is missing or failed";
-        return;
+        mounted = IsMountedAs(point, kFuseMagic);
     }
-    mounted = true;
+    if (!mounted) {
+        reason =
+            "cannot mount a FAT image: the kernel has no vfat here, and fusefat is missing or cannot reach "
+            "/dev/fuse";
+    }
 }
 
 ScopedFatMount::~ScopedFatMount() {
-    if (mounted && ::umount2(point.c_str(), 0) != 0) {
-        ADD_FAILURE() << "cannot unmount " << point << ": " << std::strerror(errno);
+    if (!mounted) return;
+    // A FUSE mount of an ordinary user is his to unmount through fusermount.
+    const bool unmounted = driver == "fusefat" ? Succeeds("fusermount -u " + ShellQuoted(point.string()))
+                                               : ::umount2(point.c_str(), 0) == 0;
+    if (!unmounted) {
+        ADD_FAILURE() << "cannot unmount " << point;
         ::umount2(point.c_str(), MNT_DETACH);
     }
 }
