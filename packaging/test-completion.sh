@@ -5,6 +5,8 @@
 # Exits 77 (skipped) where there is no bash to load it into: it starts in sh
 # only to look for bash, and everything after the exec runs in bash.
 # shellcheck shell=bash
+# Some words below hold $( and backticks that must stay literal.
+# shellcheck disable=SC2016
 if [ -z "${BASH_VERSION:-}" ]; then
     if ! command -v bash >/dev/null 2>&1; then
         echo "SKIP: bash is not installed, so there is nothing to complete in"
@@ -27,15 +29,32 @@ source "$completion" || { echo "FAIL: $completion does not load" >&2; exit 1; }
 function=$(complete -p brivon-seq 2>/dev/null | sed -n 's/.* -F \([^ ]*\) .*/\1/p')
 [ -n "$function" ] || { echo "FAIL: no completion function for brivon-seq" >&2; exit 1; }
 
-# The offers for a command line whose last word is being typed, one a line.
-offers() {
+# Asks for the offers of a command line whose last word is being typed, as
+# it stands on the line. bash passes the function that word after an
+# opening quote, if any (measured in an interactive bash: for 'my it passes
+# my, with COMP_WORDS holding 'my), and keeps backslashes.
+complete_line() {
     COMP_WORDS=(brivon-seq "$@")
     COMP_CWORD=$#
     COMP_LINE="brivon-seq $*"
     COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
-    "$function" brivon-seq "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    local word=${COMP_WORDS[COMP_CWORD]}
+    [[ $word == [\"\']* ]] && word=${word:1}
+    "$function" brivon-seq "$word" "${COMP_WORDS[COMP_CWORD - 1]}"
+}
+
+# The offers, one a line.
+offers() {
+    complete_line "$@"
     if ((${#COMPREPLY[@]})); then printf '%s\n' "${COMPREPLY[@]}"; fi
+}
+
+# The offers, one a line, each quoted as a shell word, so that a name with
+# a line break shows as one.
+quoted_offers() {
+    complete_line "$@"
+    if ((${#COMPREPLY[@]})); then printf '%q\n' "${COMPREPLY[@]}"; fi
 }
 
 expect() {
@@ -68,6 +87,29 @@ expect "the output file of normalize" "lights.bvq" "$(offers normalize lights.bv
 expect "a time is typed, not completed" "" "$(offers time "")"
 expect "hex bytes are typed, not completed" "" "$(offers decode "")"
 expect "no second file for compile" "" "$(offers compile lights.bvq "")"
+
+# Names are completed literally and whole, as bash completes file names: no
+# part of the typed word is a pattern, and nothing typed is run. The $( and
+# backticks below are meant literally.
+mkdir literal
+cd literal || exit 1
+touch "my file.bvq" "[ab].bvq" a.bvq b.bvq x.bvq "x*.bvq" "new
+line.bvq" 'dollar$(touch ran).bvq' 'tick`touch ran`.bvq'
+expect "a name with a line break is one offer" "$(printf '%q' "new
+line.bvq")" "$(quoted_offers check ne)"
+expect "brackets are part of the name" "$(printf '%q' "[ab].bvq")" "$(quoted_offers check "[a")"
+expect "a whole name in brackets" "$(printf '%q' "[ab].bvq")" "$(quoted_offers check "[ab]")"
+expect "a star is part of the name" "$(printf '%q' "x*.bvq")" "$(quoted_offers check "x*")"
+expect "after an opening single quote" "my file.bvq" "$(offers check "'my")"
+expect "after an opening double quote" "my file.bvq" "$(offers check '"my f')"
+expect "a blank escaped by a backslash" "my file.bvq" "$(offers check 'my\ f')"
+expect "a name with \$( in it" 'dollar$(touch ran).bvq' "$(offers check 'dollar$(')"
+expect "a name with a backtick in it" 'tick`touch ran`.bvq' "$(offers check 'tick`t')"
+offers check '$(touch ran)' >/dev/null
+offers check '`touch ran`' >/dev/null
+offers check "'\$(touch ran)" >/dev/null
+[ -e ran ] && fail "completing ran a command typed on the line"
+cd ..
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures completion check(s) failed" >&2

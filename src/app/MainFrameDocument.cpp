@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <wx/filedlg.h>
@@ -8,6 +9,7 @@
 #include "AboutDlg.h"
 #include "EditMessages.h"
 #include "MainFrame.h"
+#include "MessageText.h"
 #include "ScreenProgrammerDialog.h"
 #include "SequencerNewDialog.h"
 #include "WindowPrompts.h"
@@ -98,7 +100,10 @@ std::optional<std::string> WindowPrompts::ChooseFileToSave() {
 }
 
 bool WindowPrompts::ConfirmReplace(const std::string& path) {
-    const wxString name = wxFileName(wxString::FromUTF8(path)).GetFullName();
+    // A name may hold line breaks, control characters or direction marks
+    // that would make the question read differently: shown escaped.
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    const wxString name = wxString::FromUTF8(brivon::EscapedForMessage(fileName, brivon::kLongestShownPath));
     const wxString message = wxString::Format(wxGetTranslation(kReplaceMessage), name);
     wxMessageDialog question(&parent, message, wxGetTranslation(kReplaceTitle),
                              wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);

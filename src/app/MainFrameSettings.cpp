@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/config.h>
@@ -6,8 +13,10 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include "AtomicFile.h"
 #include "MainFrame.h"
 #include "TimeValue.h"
 #include "WindowPlacement.h"
@@ -36,13 +45,34 @@ private:
     wxAssertHandler_t previousAssertHandler;
 };
 
-// A fresh view of the store for each read and write, so that what another
-// run wrote in between is not overwritten by stale values.
+// A fresh view of the store for each read, so that what another run wrote
+// since is seen.
 std::unique_ptr<wxConfig> OpenSettings() {
     auto config =
         std::make_unique<wxConfig>(kSettingsName, wxEmptyString, wxEmptyString, wxEmptyString, kSettingsStyle);
     config->SetPath(kSettingsGroup);
     return config;
+}
+
+// The user's store as it is on disk: empty when there is none yet, nothing
+// when it is not a regular file. A store linked to /dev/null or a pipe is
+// the user's way of keeping no settings, and is neither read nor replaced.
+std::optional<std::string> StoredSettingsText(const std::string& path) {
+    constexpr std::size_t kLargestStore = 1 << 20;  // far beyond five keys; more is damage
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.emplace();
+        char buffer[4096];
+        ssize_t count = 0;
+        while (text->size() <= kLargestStore && (count = ::read(fd, buffer, sizeof buffer)) > 0)
+            text->append(buffer, static_cast<std::size_t>(count));
+        if (count < 0 || text->size() > kLargestStore) text->clear();
+    }
+    ::close(fd);
+    return text;
 }
 
 // The desktop's displays, as the placement rule reads them.
@@ -100,18 +130,33 @@ void MainFrame::SaveSettings() {
     // write fails.
     const wxFileName file = wxFileConfig::GetLocalFile(kSettingsName, kSettingsStyle);
     if (!file.DirExists()) wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const std::string path = file.GetFullPath().fn_str().data();
+    const std::optional<std::string> stored = StoredSettingsText(path);
+    if (!stored) return;
 
-    const auto config = OpenSettings();
+    // The toolkit's own flush would copy the mode of whatever the store's
+    // name leads to, a device's rw-rw-rw- included, and replace a link by a
+    // file: the store is edited in memory and written as any save is, for
+    // the user's eyes only.
+    // Read afresh, so that what another run wrote since is kept.
+    wxMemoryInputStream storedStream(stored->data(), stored->size());
+    wxFileConfig config(storedStream);
+    config.SetPath(kSettingsGroup);
     const wxSize size = GetSize();
-    config->Write("Width", static_cast<long>(size.x));
-    config->Write("Height", static_cast<long>(size.y));
+    config.Write("Width", static_cast<long>(size.x));
+    config.Write("Height", static_cast<long>(size.y));
     // A position stored before, on X11, stays for the next start there.
     if (CanPlaceItself()) {
         const wxPoint position = GetPosition();
-        config->Write("PosX", static_cast<long>(position.x));
-        config->Write("PosY", static_cast<long>(position.y));
+        config.Write("PosX", static_cast<long>(position.x));
+        config.Write("PosY", static_cast<long>(position.y));
     }
-    config->Write("DeviceID", static_cast<long>(document.DeviceIndex()));
+    config.Write("DeviceID", static_cast<long>(document.DeviceIndex()));
+    wxMemoryOutputStream text;
+    if (!config.Save(text)) return;
+    std::string bytes(text.GetSize(), '\0');
+    text.CopyTo(bytes.data(), bytes.size());
+    WriteFileAtomically(path, bytes, S_IRUSR | S_IWUSR);
 }
 
 }  // namespace brivon

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "DeviceTable.h"
+#include "MessageText.h"
 #include "Program.h"
 #include "SequenceFile.h"
 #include "Signal.h"
@@ -27,11 +28,21 @@ struct Streams {
     std::ostream& err;
 };
 
+// A file name or a word of the command line as a message shows it: escaped,
+// so that it can neither act on the terminal nor forge a line of its own,
+// and cut to a readable length.
+std::string Name(std::string_view path) { return EscapedForMessage(path, kLongestShownPath); }
+
+std::string Word(std::string_view word) {
+    constexpr std::size_t kLongestWord = 40;
+    return EscapedForMessage(word, kLongestWord);
+}
+
 // Loads a file or reports why it cannot be used.
 std::optional<Sequence> LoadFile(const std::string& path, const Streams& io) {
     ReadResult result = ReadSequenceFile(path);
     if (!result.ok) {
-        io.err << kProgramName << ": " << path << ": " << result.failure.Message() << '\n';
+        io.err << kProgramName << ": " << Name(path) << ": " << result.failure.Message() << '\n';
         return std::nullopt;
     }
     return std::move(result.value);
@@ -54,39 +65,77 @@ std::optional<unsigned> HexValue(char c) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Bytes as two hex digits each; a word may hold several bytes ("560F") but
-// never half of one, so a lost digit is noticed rather than shifting the rest.
-std::optional<Program> ParseHexBytes(const std::vector<std::string>& words, std::string& error) {
-    Program bytes;
-    for (const std::string& argument : words) {
-        std::string_view rest = argument;
-        while (!rest.empty()) {
-            while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
-            std::size_t length = 0;
-            while (length < rest.size() && !IsBlank(rest[length])) ++length;
-            const std::string_view word = rest.substr(0, length);
-            rest.remove_prefix(length);
-            if (word.size() % 2 != 0) {
-                error = "odd number of hex digits in '" + std::string(word) + "'";
-                return std::nullopt;
-            }
-            for (std::size_t i = 0; i < word.size(); i += 2) {
-                const auto high = HexValue(word[i]);
-                const auto low = HexValue(word[i + 1]);
-                if (!high || !low) {
-                    error = "not a hex byte: '" + std::string(word.substr(i, 2)) + "'";
-                    return std::nullopt;
-                }
-                bytes.push_back(static_cast<std::uint8_t>(*high << 4 | *low));
-            }
-        }
+// The most bytes a program can have on any device of the table.
+std::size_t LongestProgram() {
+    std::size_t longest = 0;
+    for (int index = 0; index < kDeviceCount; ++index) {
+        if (const std::size_t memory = DeviceMemory(index)) longest = std::max(longest, memory - 1);
     }
-    if (bytes.empty()) {
-        error = "no program bytes given";
-        return std::nullopt;
-    }
-    return bytes;
+    return longest;
 }
+
+// Program bytes as two hex digits each, read piece by piece as they come: a
+// word may hold several bytes ("560F") but never half of one, so a lost
+// digit is noticed rather than shifting the rest. Reading stops at the first
+// word that is not hex and at the first byte more than any program can
+// have, so that memory stays small whatever comes in.
+class HexBytesReader {
+public:
+    // Takes the next piece of text; false once a fault was found.
+    bool Read(std::string_view text) {
+        for (char c : text) {
+            if (!IsBlank(c)) {
+                word += c;
+                // A word this long holds more bytes than any program.
+                if (word.size() < 2 * (longest + 1)) continue;
+            } else if (word.empty()) {
+                continue;
+            }
+            if (!EndWord()) return false;
+        }
+        return true;
+    }
+
+    // Ends the text; false on a fault, also when no byte was given.
+    bool Finish() {
+        if (!word.empty() && !EndWord()) return false;
+        if (bytes.empty()) error = "no program bytes given";
+        return !bytes.empty();
+    }
+
+    const Program& Bytes() const { return bytes; }
+    const std::string& Error() const { return error; }
+
+private:
+    bool EndWord() {
+        const std::size_t bad = word.find_first_not_of("0123456789abcdefABCDEF");
+        if (bad != std::string::npos) {
+            // The two characters of the byte that the fault is in, whole.
+            const std::string_view pair = std::string_view(word).substr(bad - bad % 2);
+            const std::size_t first = CharacterLength(pair);
+            error = "not a hex byte: '" + Word(pair.substr(0, first + CharacterLength(pair.substr(first)))) + "'";
+            return false;
+        }
+        if (word.size() % 2 != 0) {
+            error = "odd number of hex digits in '" + Word(word) + "'";
+            return false;
+        }
+        for (std::size_t i = 0; i < word.size(); i += 2) {
+            if (bytes.size() == longest) {
+                error = "more than " + std::to_string(longest) + " program bytes, more than any device holds";
+                return false;
+            }
+            bytes.push_back(static_cast<std::uint8_t>(*HexValue(word[i]) << 4 | *HexValue(word[i + 1])));
+        }
+        word.clear();
+        return true;
+    }
+
+    const std::size_t longest = LongestProgram();
+    Program bytes;
+    std::string word;
+    std::string error;
+};
 
 // Whole seconds of the device as the editor shows times, with the count of
 // seconds; a time too long for the editor shows the count alone.
@@ -110,7 +159,7 @@ std::string OutputsOnText(std::uint8_t states) {
 int TimeCommand(const std::vector<std::string>& args, const Streams& io) {
     TimeValue value;
     if (!ParseTime(args[0], value)) {
-        io.err << kProgramName << ": invalid time: '" << args[0] << "'\n";
+        io.err << kProgramName << ": invalid time: '" << Word(args[0]) << "'\n";
         return kExitFailure;
     }
     io.out << value.ms << ' ' << value.text << '\n';
@@ -153,7 +202,7 @@ int NormalizeCommand(const std::vector<std::string>& args, const Streams& io) {
     const auto sequence = LoadFile(args[0], io);
     if (!sequence) return kExitFailure;
     if (const auto saved = SaveSequenceFile(args[1], *sequence); !saved.ok) {
-        io.err << kProgramName << ": " << args[1] << ": " << saved.failure.Message() << '\n';
+        io.err << kProgramName << ": " << Name(args[1]) << ": " << saved.failure.Message() << '\n';
         return kExitFailure;
     }
     return kExitOk;
@@ -166,7 +215,7 @@ int SignalCommand(const std::vector<std::string>& args, const Streams& io) {
     // The editor never sends such a program; its signal would also take
     // over a hundred times the file's size in memory.
     if (!ProgramFits(program.size(), sequence->deviceIndex)) {
-        io.err << kProgramName << ": " << args[0] << ": program of " << program.size()
+        io.err << kProgramName << ": " << Name(args[0]) << ": program of " << program.size()
                << " bytes does not fit the device memory of " << DeviceMemory(sequence->deviceIndex) << " bytes\n";
         return kExitDoesNotFit;
     }
@@ -176,20 +225,31 @@ int SignalCommand(const std::vector<std::string>& args, const Streams& io) {
 }
 
 // "-" alone stands for the whole of standard input, so that the output of
-// compile can be piped in unchanged.
-std::vector<std::string> HexWords(const std::vector<std::string>& args, const Streams& io) {
-    if (args.size() != 1 || args[0] != "-") return args;
-    return {std::string(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>())};
+// compile can be piped in unchanged. It is read as it comes, and no further
+// than the first fault.
+bool ReadHexBytes(const std::vector<std::string>& args, const Streams& io, HexBytesReader& reader) {
+    if (args.size() == 1 && args[0] == "-") {
+        for (auto in = std::istreambuf_iterator<char>(io.in); in != std::istreambuf_iterator<char>(); ++in) {
+            const char c = *in;
+            if (!reader.Read(std::string_view(&c, 1))) return false;
+        }
+        return reader.Finish();
+    }
+    for (const std::string& argument : args) {
+        // Each argument ends its last word.
+        if (!reader.Read(argument) || !reader.Read(" ")) return false;
+    }
+    return reader.Finish();
 }
 
 int DecodeCommand(const std::vector<std::string>& args, const Streams& io) {
-    std::string error;
-    const auto bytes = ParseHexBytes(HexWords(args, io), error);
-    if (!bytes) {
-        io.err << kProgramName << ": " << error << '\n';
+    HexBytesReader reader;
+    if (!ReadHexBytes(args, io, reader)) {
+        io.err << kProgramName << ": " << reader.Error() << '\n';
         return kExitFailure;
     }
-    const DecodeResult decoded = DecodeProgram(*bytes);
+    const Program& bytes = reader.Bytes();
+    const DecodeResult decoded = DecodeProgram(bytes);
     if (!decoded.ok) {
         io.err << kProgramName << ": corrupt program: " << decoded.failure.Message() << '\n';
         return kExitFailure;
@@ -291,7 +351,7 @@ int UsageCommand(const std::vector<std::string>&, const Streams& io) {
 
 int HelpCommand(const std::vector<std::string>& args, const Streams& io) {
     const Command* command = FindCommand(args[0]);
-    if (!command) return UsageError("unknown command '" + args[0] + "'", io);
+    if (!command) return UsageError("unknown command '" + Word(args[0]) + "'", io);
     PrintCommandUsage(*command, io.out);
     return kExitOk;
 }
@@ -307,7 +367,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     const Streams io{in, out, err};
     if (args.empty()) return UsageError("missing command", io);
     const Command* command = FindCommand(args[0] == "-h" ? "--help" : args[0]);
-    if (!command) return UsageError("unknown command '" + args[0] + "'", io);
+    if (!command) return UsageError("unknown command '" + Word(args[0]) + "'", io);
     const std::vector<std::string> arguments(args.begin() + 1, args.end());
     if (arguments.size() == 1 && arguments[0] == "--help") {
         PrintCommandUsage(*command, out);

@@ -1,13 +1,17 @@
 #include "AtomicFile.h"
 
+#include <sys/file.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
+#include <deque>
 #include <system_error>
+
+#include "SaveLeftovers.h"
 
 namespace brivon {
 
@@ -30,54 +34,69 @@ bool MayFollowLink(const struct stat& link, const struct stat& folder) {
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-// Follows symbolic links to the file they name, so that saving through a
-// link replaces its target and the link stays a link. A missing or
-// unreachable path is left for the steps that create the file to report.
-bool ResolveLinks(std::filesystem::path& path, std::string& error) {
+// Follows every symbolic link on the way to the file, in the folders as in
+// the last part, as the kernel does for an open, so that saving through a
+// link replaces its target and the link stays a link. The rule for shared
+// folders applies to each of them: a planted link to a folder redirects a
+// save as surely as one to a file. Parts that do not exist are kept as
+// given, for the steps that create the file to report.
+Outcome<std::filesystem::path> ResolveLinks(const std::filesystem::path& path) {
     constexpr int kMaxLinks = 40;  // as the kernel allows before ELOOP
-    for (int hops = 0; hops < kMaxLinks; ++hops) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code failure;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    if (failure) return Failure{0, Reason("cannot create file", failure.value())};
+    // Resolved holds no link, so ".." is its lexical parent.
+    std::filesystem::path resolved = absolute.root_path();
+    const std::filesystem::path relative = absolute.relative_path();
+    std::deque<std::filesystem::path> pending(relative.begin(), relative.end());
+    int links = 0;
+    while (!pending.empty()) {
+        const std::filesystem::path part = std::move(pending.front());
+        pending.pop_front();
+        if (part.empty()) {
+            // A trailing slash: the path names a folder.
+            if (pending.empty()) resolved /= "";
+            continue;
+        }
+        if (part == ".") continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        const std::filesystem::path next = resolved / part;
+        struct stat link {};
+        const bool found = ::lstat(next.c_str(), &link) == 0;
+        if (!found || !S_ISLNK(link.st_mode)) {
+            resolved = next;
+            if (found && S_ISDIR(link.st_mode)) continue;
+            // Beyond what is missing or no folder, nothing is resolved: the
+            // rest is kept as given, for the kernel to judge.
+            for (const std::filesystem::path& rest : pending) resolved /= rest;
+            break;
+        }
+        if (++links > kMaxLinks) return Failure{0, Reason("cannot follow link", ELOOP)};
         struct stat folder {};
-        if (::stat(FolderOf(path).c_str(), &folder) != 0) {
-            error = Reason("cannot follow link", errno);
-            return false;
+        if (::stat(resolved.c_str(), &folder) != 0) return Failure{0, Reason("cannot follow link", errno)};
+        if (!MayFollowLink(link, folder)) {
+            return Failure{0, "cannot follow link: owned by another user in a shared folder"};
         }
-        if (!MayFollowLink(info, folder)) {
-            error = "cannot follow link: owned by another user in a shared folder";
-            return false;
-        }
-        std::error_code failure;
-        const std::filesystem::path target = std::filesystem::read_symlink(path, failure);
-        if (failure) {
-            error = Reason("cannot follow link", failure.value());
-            return false;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
+        const std::filesystem::path target = std::filesystem::read_symlink(next, failure);
+        if (failure) return Failure{0, Reason("cannot follow link", failure.value())};
+        if (target.is_absolute()) resolved = target.root_path();
+        const std::filesystem::path targetParts = target.relative_path();
+        pending.insert(pending.begin(), targetParts.begin(), targetParts.end());
     }
-    error = Reason("cannot follow link", ELOOP);
-    return false;
+    return resolved;
 }
 
-std::string RandomSuffix() {
-    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-    std::string suffix(6, ' ');
-    for (char& c : suffix) c = kAlphabet[pick(generator)];
-    return suffix;
-}
-
-// Gives create a fresh hidden name next to the target, trying others while
-// the name is taken. Returns what create returns, -1 with errno on failure;
-// temporary holds the name only when create succeeded with it.
+// Gives create a fresh temporary name next to the target, trying others
+// while the name is taken. Returns what create returns, -1 with errno on
+// failure; temporary holds the name only when create succeeded with it.
 template <typename Create>
 int WithFreshName(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary,
                   Create create) {
-    constexpr std::size_t kLongestBase = 200;  // keeps the name within NAME_MAX
-    const std::string base = name.size() <= kLongestBase ? name : std::string("brivon-save");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder / ("." + base + "." + RandomSuffix());
+        temporary = folder / TemporaryNameFor(name);
         const int result = create(temporary);
         if (result >= 0) return result;
         if (errno != EEXIST) break;
@@ -88,11 +107,12 @@ int WithFreshName(const std::filesystem::path& folder, const std::string& name, 
     return -1;
 }
 
-// Creates a new hidden file next to the target. Mode 0666 lets the umask
-// decide the permissions, as for any newly created file.
-int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary) {
-    return WithFreshName(folder, name, temporary, [](const std::filesystem::path& candidate) {
-        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// Creates a new temporary file next to the target. The umask decides the
+// permissions among those of mode, as for any newly created file.
+int CreateNamedFile(const std::filesystem::path& folder, const std::string& name, mode_t mode,
+                    std::filesystem::path& temporary) {
+    return WithFreshName(folder, name, temporary, [mode](const std::filesystem::path& candidate) {
+        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     });
 }
 
@@ -102,8 +122,8 @@ std::string OpenFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd);
 // leaves nothing behind. Returns -1 with errno on failure; unsupported tells
 // that the file system cannot do it, or that /proc, through which the file
 // gets its name at the end, is missing, and a named file must do instead.
-int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+int CreateNamelessFile(const std::filesystem::path& folder, mode_t mode, bool& unsupported) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {
         unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
         return -1;
@@ -117,13 +137,20 @@ int CreateNamelessFile(const std::filesystem::path& folder, bool& unsupported) {
     return fd;
 }
 
-// Links the nameless file open as fd into folder under a fresh hidden name.
+// Links the nameless file open as fd into folder under a fresh temporary name.
 // linkat cannot replace the target, hence the detour through that name.
 bool NameFile(int fd, const std::filesystem::path& folder, const std::string& name, std::filesystem::path& temporary) {
     const std::string source = OpenFilePath(fd);
     return WithFreshName(folder, name, temporary, [&source](const std::filesystem::path& candidate) {
                return ::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
            }) == 0;
+}
+
+// Permission bits are kept where the file system can hold them: FAT, as on
+// USB sticks and SD cards, has none (FUSE mounts answer ENOSYS, the kernel's
+// EPERM for modes it cannot hold).
+bool KeepsNoPermissions(int errorNumber) {
+    return errorNumber == ENOSYS || errorNumber == EPERM || errorNumber == ENOTSUP;
 }
 
 // Returns 0 or the errno of the failed write.
@@ -147,6 +174,53 @@ int SyncFile(int fd) {
     return 0;
 }
 
+// Writes data over the whole of the open file and flushes it to disk.
+// Returns 0 or the errno of the failing step.
+int Rewrite(int fd, std::string_view data) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+    if (const int failure = WriteAll(fd, data)) return failure;
+    if (::ftruncate(fd, static_cast<off_t>(data.size())) != 0) return errno;
+    return SyncFile(fd);
+}
+
+// A writable file in a folder the user cannot write (a shared folder that
+// is read-only to him) cannot be replaced by a new file.
+bool FolderRefusesNewFiles(int errorNumber) { return errorNumber == EACCES || errorNumber == EPERM; }
+
+// Nor can a file mounted over another (EBUSY), or another user's writable
+// file in a sticky folder (EPERM).
+bool FileCannotBeReplaced(int errorNumber) {
+    return errorNumber == EBUSY || errorNumber == EPERM || errorNumber == EACCES;
+}
+
+// Writes contents into the file itself, for a file that may be written but
+// not replaced. The old contents stay in memory until the new ones are on
+// disk, and go back if any step fails; only a kill in the middle can leave
+// the file half-written, which the safe way exists to prevent.
+Outcome<void> WriteInPlace(const std::filesystem::path& target, std::string_view contents) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Failure{0, Reason("cannot write file in place", errno)};
+    std::string old;
+    char buffer[64 * 1024];
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (count > 0) {
+            old.append(buffer, static_cast<std::size_t>(count));
+        } else if (errno != EINTR) {
+            const int failure = errno;
+            ::close(fd);
+            return Failure{0, Reason("cannot read the file to write it in place", failure)};
+        }
+    }
+    const int failure = Rewrite(fd, contents);
+    const int restoreFailure = failure != 0 ? Rewrite(fd, old) : 0;
+    ::close(fd);
+    if (failure == 0) return {};
+    std::string reason = Reason("cannot write file in place", failure);
+    if (restoreFailure != 0) reason += "; " + Reason("cannot restore the old contents", restoreFailure);
+    return Failure{0, reason};
+}
+
 // Makes the rename itself durable. A folder that cannot be opened, or a file
 // system that cannot sync folders, leaves nothing to do.
 int SyncFolder(const std::filesystem::path& folder) {
@@ -160,9 +234,11 @@ int SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents) {
-    std::filesystem::path target = path;
-    if (std::string why; !ResolveLinks(target, why)) return Failure{0, why};
+Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                                  mode_t permissionLimit) {
+    const Outcome<std::filesystem::path> resolved = ResolveLinks(path);
+    if (!resolved.ok) return resolved.failure;
+    const std::filesystem::path& target = resolved.value;
     if (!target.has_filename()) {
         return Failure{0, Reason("cannot replace file", EISDIR)};
     }
@@ -185,16 +261,23 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
 
     const std::filesystem::path folder = FolderOf(target);
     const std::string name = target.filename().native();
+    RemoveLeftoversOf(folder, name);
     // Empty as long as the file being written has no name.
     std::filesystem::path temporary;
     bool unsupported = false;
-    int fd = CreateNamelessFile(folder, unsupported);
-    if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, temporary);
+    const mode_t newFileMode = 0666 & permissionLimit;
+    int fd = CreateNamelessFile(folder, newFileMode, unsupported);
+    if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, newFileMode, temporary);
     if (fd < 0) {
+        if (exists && FolderRefusesNewFiles(errno)) return WriteInPlace(target, contents);
         return Failure{0, Reason("cannot create file", errno)};
     }
+    // Tells a later save that this file's writer is still at work, until the
+    // file is closed or the process ends. Where the file system has no
+    // locks, the process id in the name tells it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto abandon = [&](std::string_view what, int errorNumber) {
-        if (fd >= 0) ::close(fd);
+        ::close(fd);
         if (!temporary.empty()) ::unlink(temporary.c_str());
         return Failure{0, Reason(what, errorNumber)};
     };
@@ -204,17 +287,26 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
             ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
             // Not permitted: the file now belongs to the user who saved it.
             // Owner and group are kept only where the system allows it
-            // (root, or a group the user is in); the permission bits always.
+            // (root, or a group the user is in); the permission bits wherever
+            // the file system holds them.
         }
-        if (::fchmod(fd, existing.st_mode & 07777) != 0) return abandon("cannot set permissions", errno);
+        if (::fchmod(fd, existing.st_mode & 07777 & permissionLimit) != 0 && !KeepsNoPermissions(errno)) {
+            return abandon("cannot set permissions", errno);
+        }
     }
     if (const int failure = WriteAll(fd, contents)) return abandon("cannot write file", failure);
     if (const int failure = SyncFile(fd)) return abandon("cannot write file", failure);
     if (temporary.empty() && !NameFile(fd, folder, name, temporary)) return abandon("cannot create file", errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon("cannot write file", errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return abandon("cannot replace file", errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int failure = errno;
+        if (!exists || !FileCannotBeReplaced(failure)) return abandon("cannot replace file", failure);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return WriteInPlace(target, contents);
+    }
+    // Closed only now, so that the lock stays until the name is gone; the
+    // contents are on disk since the sync.
+    ::close(fd);
 
     // The new contents are in place; only their durability is in doubt here,
     // and the caller had better keep the document marked unsaved.

@@ -1,19 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "AtomicFile.h"
+#include "ChildProcess.h"
+#include "FatMount.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 
@@ -60,6 +66,29 @@ mode_t PermissionBits(const std::filesystem::path& path) {
     return info.st_mode & 07777;
 }
 
+// A save in a child whose renames end it at once, as a kill between writing
+// the temporary file and putting it in place would. Returns how the child
+// ended, or why the kill could not be arranged.
+std::string SaveKilledAtTheRename(const std::filesystem::path& target) {
+    return InChild([&] {
+        std::string error;
+#ifdef SYS_rename
+        const std::initializer_list<long> renames = {SYS_rename, SYS_renameat, SYS_renameat2};
+#else
+        const std::initializer_list<long> renames = {SYS_renameat, SYS_renameat2};
+#endif
+        if (!InjectSyscallFault(renames, 0, error)) return "skip: " + error;
+        return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+    });
+}
+
+// The names in folder other than the file itself: temporary files left.
+std::set<std::string> Leftovers(const std::filesystem::path& folder, const std::string& file) {
+    std::set<std::string> names = FolderEntries(folder);
+    names.erase(file);
+    return names;
+}
+
 TEST(AtomicFile, ReplacesTheContentsKeepingThePermissionBits) {
     TempFolder folder;
     const auto target = folder / "sequence.bvq";
@@ -84,6 +113,33 @@ TEST(AtomicFile, CreatesANewFileAsTheUmaskAllows) {
     ASSERT_TRUE(written) << error;
     EXPECT_EQ(ReadBytes(target), "contents");
     EXPECT_EQ(PermissionBits(target), 0640u);
+}
+
+// A file private to its user (the settings) never gets more than the limit,
+// from the umask or from the file it replaces.
+TEST(AtomicFile, GivesNoMoreThanThePermissionLimit) {
+    const struct {
+        std::optional<mode_t> oldMode;  // none: a new file
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {
+        {std::nullopt, 022, 0600}, {std::nullopt, 0277, 0400}, {0666, 022, 0600},
+        {0644, 077, 0600},         {0200, 022, 0200},          {04755, 022, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "old " << c.oldMode.value_or(0) << ", umask " << c.umask);
+        TempFolder folder;
+        const auto target = folder / "settings";
+        if (c.oldMode) {
+            WriteBytes(target, "old");
+            ASSERT_EQ(::chmod(target.c_str(), *c.oldMode), 0);
+        }
+        const mode_t previousMask = ::umask(c.umask);
+        const Outcome<void> written = WriteFileAtomically(target, "new", 0600);
+        ::umask(previousMask);
+        ASSERT_TRUE(written.ok) << written.failure.Message();
+        EXPECT_EQ(PermissionBits(target), c.expected);
+    }
 }
 
 TEST(AtomicFile, WritesThroughASymlinkAndKeepsTheLink) {
@@ -144,6 +200,262 @@ TEST(AtomicFile, InASharedFolderFollowsOnlyLinksOfTheUserOrTheFolderOwner) {
     }
 }
 
+// The rule holds for every link on the way, not only the last part: a link
+// planted as a folder (shared/dirlink -> the user's home) would otherwise
+// redirect a save of shared/dirlink/notes.bvq into the home.
+TEST(AtomicFile, InASharedFolderAPlantedLinkToAFolderIsNotFollowed) {
+    constexpr uid_t kOtherUser = 65534;
+    const struct {
+        const char* how;
+        uid_t linkOwner;
+        std::string savedAs;  // under the test's folder
+        bool followed;
+    } cases[] = {
+        {"planted by another user", kOtherUser, "shared/dirlink/notes.bvq", false},
+        {"planted, reached through the user's own link", kOtherUser, "mine/dirlink/notes.bvq", false},
+        {"planted, with more path after it", kOtherUser, "shared/dirlink/./sub/../notes.bvq", false},
+        {"the user's own", ::geteuid(), "shared/dirlink/notes.bvq", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempFolder folder;
+        const auto shared = folder / "shared";
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        std::filesystem::create_directories(folder / "home" / "sub");
+        const auto victim = folder / "home" / "notes.bvq";
+        WriteBytes(victim, "old");
+        std::filesystem::create_symlink(folder / "home", shared / "dirlink");
+        if (::lchown((shared / "dirlink").c_str(), c.linkOwner, static_cast<gid_t>(-1)) != 0)
+            GTEST_SKIP() << "cannot give a link to another user: " << std::strerror(errno);
+        std::filesystem::create_symlink("shared", folder / "mine");
+
+        std::string error;
+        EXPECT_EQ(WriteReporting(folder / c.savedAs, "new", error), c.followed);
+        EXPECT_EQ(error, c.followed ? "" : "cannot follow link: owned by another user in a shared folder");
+        EXPECT_EQ(ReadBytes(victim), c.followed ? "new" : "old");
+        EXPECT_EQ(FolderEntries(folder / "home"), (std::set<std::string>{"notes.bvq", "sub"}));
+        EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"dirlink"});
+    }
+}
+
+// A file the user may write in a folder he may not (a shared folder that is
+// read-only to him) cannot be replaced, so it is written in place; a write
+// failing half-way there puts the old contents back. Root may write any
+// folder: the saves run as another user then.
+TEST(AtomicFile, WritesInPlaceAWritableFileInAFolderItCannotWrite) {
+    constexpr uid_t kOtherUser = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t saver = asRoot ? kOtherUser : ::geteuid();
+    const struct {
+        const char* how;
+        mode_t fileMode;
+        bool limitSize;
+        std::string outcome;
+        std::string contents;
+    } cases[] = {
+        {"writable", 0644, false, "saved", "new contents, longer than the old ones"},
+        {"writable, the write failing half-way", 0644, true, "cannot write file in place: File too large",
+         "old contents"},
+        {"read-only", 0444, false, "cannot write file: Permission denied", "old contents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+        const auto readOnly = folder / "read-only";
+        std::filesystem::create_directory(readOnly);
+        const auto target = readOnly / "shared.bvq";
+        WriteBytes(target, "old contents");
+        ASSERT_EQ(::chown(target.c_str(), saver, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(target.c_str(), c.fileMode), 0);
+        if (!asRoot) {
+            ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+        }
+
+        const std::string outcome = InChild([&] {
+            if (asRoot && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+                return std::string("cannot become another user: ") + std::strerror(errno);
+            std::string error;
+            if (c.limitSize) return WriteAtMostAKilobyte(target, error) ? std::string("saved") : error;
+            return WriteReporting(target, c.contents, error) ? std::string("saved") : error;
+        });
+        ::chmod(readOnly.c_str(), 0755);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ReadBytes(target), c.contents);
+        EXPECT_EQ(PermissionBits(target), c.fileMode);
+        EXPECT_EQ(FolderEntries(readOnly), std::set<std::string>{"shared.bvq"});
+    }
+}
+
+// In a shared sticky folder such as /tmp, another user's file that anybody
+// may write cannot be renamed over (EPERM): it is written in place, and
+// stays its owner's.
+TEST(AtomicFile, WritesInPlaceAnotherUsersWritableFileInASharedFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save as another user here";
+    constexpr uid_t kOtherUser = 65534;
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const auto target = shared / "common.bvq";
+    WriteBytes(target, "old contents");
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+    const std::string outcome = InChild([&] {
+        if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            return std::string("cannot become another user: ") + std::strerror(errno);
+        std::string error;
+        return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+    });
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(ReadBytes(target), "new contents");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+    EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"common.bvq"});
+}
+
+// A file mounted over another (a bind mount, as containers get their
+// files) cannot be renamed over (EBUSY): it is written in place.
+TEST(AtomicFile, WritesInPlaceAFileMountedOverAnother) {
+    TempFolder folder;
+    const auto source = folder / "source.bvq";
+    const auto target = folder / "mounted.bvq";
+    WriteBytes(source, "old contents");
+    WriteBytes(target, "the file underneath");
+    const std::string outcome = InChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return std::string("skip: cannot mount a file over another: ") + std::strerror(errno);
+        }
+        std::string error;
+        return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+    });
+    if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(ReadBytes(source), "new contents");
+    EXPECT_EQ(ReadBytes(target), "the file underneath");
+    EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{"mounted.bvq", "source.bvq"}));
+}
+
+// FAT keeps no permission bits: fchmod fails there (ENOSYS through FUSE,
+// EPERM from the kernel's driver), and the save goes on without them. Any
+// other failure to set them still stops it.
+TEST(AtomicFile, SavesWhereTheFileSystemCannotKeepPermissions) {
+    const struct {
+        int injected;
+        std::string outcome;
+    } cases[] = {
+        {ENOSYS, "saved"},
+        {EPERM, "saved"},
+        {EOPNOTSUPP, "saved"},
+        {EIO, "cannot set permissions: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.injected));
+        TempFolder folder;
+        const auto target = folder / "sequence.bvq";
+        WriteBytes(target, "old");
+        const std::string outcome = InChild([&] {
+            std::string error;
+            if (!InjectSyscallFault({SYS_fchmod}, c.injected, error)) return "skip: " + error;
+            return WriteReporting(target, "new", error) ? std::string("saved") : error;
+        });
+        if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ReadBytes(target), c.outcome == "saved" ? "new" : "old");
+        EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
+    }
+}
+
+// A save killed after its temporary file got a name and before it replaced
+// the target leaves that file; the next save of the same target removes it,
+// and nothing else: not the temporary file of a save still running (its
+// process alive, or its file locked), not those of other files, not files
+// that merely look alike, nor those of another user.
+TEST(AtomicFile, TheNextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+    TempFolder folder;
+    const auto target = folder / "sequence.bvq";
+    WriteBytes(target, "old contents");
+    const std::string killed = SaveKilledAtTheRename(target);
+    if (killed.starts_with("skip: ")) GTEST_SKIP() << killed.substr(6);
+    ASSERT_EQ(killed, "killed by signal " + std::to_string(SIGSYS));
+    EXPECT_EQ(ReadBytes(target), "old contents");
+    const std::set<std::string> left = Leftovers(folder.Path(), "sequence.bvq");
+    ASSERT_EQ(left.size(), 1u) << "the kill came after the temporary file got its name";
+    const std::string leftover = *left.begin();
+    EXPECT_EQ(ReadBytes(folder / leftover), "new contents");
+    // The name tells the file it belongs to and its writer, the killed child,
+    // whose process id is known to be gone; the test's own process runs.
+    const std::string form = ".sequence.bvq.brivon-save-";
+    ASSERT_TRUE(leftover.starts_with(form)) << leftover;
+    const std::string dead = leftover.substr(form.size(), leftover.size() - form.size() - 7);
+    const std::string alive = std::to_string(::getpid());
+
+    const std::string locked = form + dead + "-Locked";
+    const std::string link = form + dead + "-Link01";
+    const std::string subfolder = form + dead + "-Folder";
+    std::set<std::string> kept = {
+        form + alive + "-Ab3dE9",  // a save still running
+        locked,                    // a save whose process id this system does not know, still running
+        ".other.bvq.brivon-save-" + dead + "-Ab3dE9",  // of another file
+        form + dead + "-Ab3",                          // look-alikes
+        form + dead + "-Ab3dE9.bak",
+        form + "x" + dead + "-Ab3dE9",
+        "sequence.bvq.brivon-save-" + dead + "-Ab3dE9",
+    };
+    for (const std::string& name : kept) WriteBytes(folder / name, "keep");
+    const int lock = ::open((folder / locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    std::filesystem::create_symlink("sequence.bvq", folder / link);
+    std::filesystem::create_directory(folder / subfolder);
+    kept.insert({link, subfolder});
+    if (::geteuid() == 0) {
+        const std::string othersFile = form + dead + "-Other1";
+        WriteBytes(folder / othersFile, "keep");
+        ASSERT_EQ(::chown((folder / othersFile).c_str(), 65534, 65534), 0);
+        kept.insert(othersFile);
+    }
+
+    std::string error;
+    EXPECT_TRUE(WriteReporting(target, "newer contents", error)) << error;
+    ::close(lock);
+    EXPECT_EQ(ReadBytes(target), "newer contents");
+    EXPECT_EQ(Leftovers(folder.Path(), "sequence.bvq"), kept);
+}
+
+// FAT, as on USB sticks and SD cards: no permission bits, so every save
+// after the first replaces a file whose mode cannot be copied; no nameless
+// files, so every save writes a named temporary file, which a kill at any
+// moment leaves behind for the next save to remove.
+TEST(AtomicFile, OnFatSavesAgainAndRemovesWhatKilledSavesLeft) {
+    TempFolder folder;
+    ScopedFatMount fat(folder.Path());
+    if (!fat.Mounted()) GTEST_SKIP() << fat.Reason();
+    SCOPED_TRACE("FAT mounted by " + fat.Driver());
+    const auto target = fat.Path() / "sequence.bvq";
+    for (const std::string contents : {"first", "second, longer than the first", "third"}) {
+        std::string error;
+        ASSERT_TRUE(WriteReporting(target, contents, error)) << error;
+        EXPECT_EQ(ReadBytes(target), contents);
+    }
+
+    const std::string killed = SaveKilledAtTheRename(target);
+    if (killed.starts_with("skip: ")) GTEST_SKIP() << killed.substr(6);
+    ASSERT_EQ(killed, "killed by signal " + std::to_string(SIGSYS));
+    EXPECT_EQ(ReadBytes(target), "third");
+    EXPECT_EQ(Leftovers(fat.Path(), "sequence.bvq").size(), 1u);
+
+    std::string error;
+    ASSERT_TRUE(WriteReporting(target, "fourth", error)) << error;
+    EXPECT_EQ(ReadBytes(target), "fourth");
+    EXPECT_EQ(FolderEntries(fat.Path()), std::set<std::string>{"sequence.bvq"});
+}
+
 TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone) {
     const std::string oldContents = "old contents";
     const std::string newContents(32 * 1024 * 1024, 'n');
@@ -184,9 +496,13 @@ TEST(AtomicFile, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAlone) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
 
-        EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
         const std::string left = ReadBytes(target);
         EXPECT_TRUE(left == oldContents || left == newContents) << left.size() << " bytes";
+        // A kill between naming the temporary file and the rename leaves it;
+        // the next save of the file removes it.
+        std::string error;
+        EXPECT_TRUE(WriteReporting(target, oldContents, error)) << error;
+        EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sequence.bvq"});
     }
 }
 
@@ -265,6 +581,8 @@ TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile) {
         {folder / "subfolder", "cannot replace file: Is a directory"},
         {folder.Path() / "subfolder" / "", "cannot replace file: Is a directory"},
         {keep / "x.bvq", "cannot create file: Not a directory"},
+        {keep / ".." / "x.bvq", "cannot create file: Not a directory"},
+        {folder / "missing" / ".." / "x.bvq", "cannot create file: No such file or directory"},
         {folder / "pipe", "cannot replace file: not a regular file"},
         {folder / "loop", "cannot follow link: Too many levels of symbolic links"},
     };

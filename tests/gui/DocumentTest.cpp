@@ -151,6 +151,30 @@ TEST_F(DocumentTest, FailedSaveKeepsTheSequenceModifiedAndTheOldFileIntact) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
+// A name holding a line break, control characters or a direction mark is
+// shown escaped in the question, so that it cannot make it read otherwise.
+TEST_F(DocumentTest, TheReplaceQuestionShowsAHostileNameEscaped) {
+    const fs::path file = WriteSequence("sample.bvq", sample);
+    OpenFile(file);
+    frame->ClickTool(ToolId(MainTool::Repeat));
+    const struct {
+        std::string name;
+        wxString shown;
+    } cases[] = {
+        {"new\nline.bvq", "new\\nline.bvq"},
+        {"x\x1b[2J\t.bvq", "x\\x1B[2J\\t.bvq"},
+        {"evil\xe2\x80\xaegpj.bvq", "evil\\u202Egpj.bvq"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.utf8_string());
+        const fs::path other = folder / c.name;
+        std::ofstream(other) << "someone else's file";
+        wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(other),
+                      ExpectReplaceQuestion(c.shown, wxID_NO));
+        EXPECT_EQ(ReadBytes(other), "someone else's file");
+    }
+}
+
 // The dialog does not ask before replacing a file (the program may add the
 // extension after it closed): the program does, unless the file is the
 // sequence's own.

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -5,6 +7,7 @@
 
 #include <wx/fileconf.h>
 
+#include "FileBytes.h"
 #include "MainFrameProbe.h"
 #include "TimeValue.h"
 
@@ -87,6 +90,67 @@ TEST_F(SettingsTest, IncompleteOrDamagedStoresGiveDefaults) {
         EXPECT_EQ(seen.size, defaults.size);
         EXPECT_EQ(seen.position, defaults.position);
         EXPECT_EQ(seen.device, store.find("DeviceID=2") != std::string::npos ? 2 : 0);
+    }
+}
+
+// The store is the user's own: readable and writable by the user alone,
+// whatever the umask or the mode it had, and what else it holds is kept.
+TEST_F(SettingsTest, TheStoreGetsNoMoreThanTheUsersOwnPermissions) {
+    const struct {
+        std::optional<mode_t> oldMode;  // none: no store yet
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {
+        {std::nullopt, 022, 0600},
+        {std::nullopt, 0277, 0400},
+        {0666, 022, 0600},
+        {0644, 077, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "old " << c.oldMode.value_or(0) << ", umask " << c.umask);
+        std::filesystem::remove(settingsHome.SettingsFile());
+        if (c.oldMode) {
+            WriteStore("[Other]\nKept=5\n[Sequencer]\nDeviceID=2\n");
+            ASSERT_EQ(::chmod(settingsHome.SettingsFile().c_str(), *c.oldMode), 0);
+        }
+        const mode_t previousMask = ::umask(c.umask);
+        const Seen seen = StartAndClose();
+        ::umask(previousMask);
+        struct stat info {};
+        ASSERT_EQ(::lstat(settingsHome.SettingsFile().c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, c.expected);
+        if (c.expected & S_IRUSR) {
+            EXPECT_EQ(StoredValue("DeviceID"), seen.device);
+            EXPECT_EQ(StoredValue("Width"), seen.size.x);
+        }
+        if (c.oldMode) {
+            wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
+                               wxCONFIG_USE_LOCAL_FILE);
+            EXPECT_EQ(store.ReadLong("/Other/Kept", 0), 5);
+        }
+    }
+}
+
+// A store linked to /dev/null or /dev/zero is the user's way of keeping no
+// settings: the link stays, and the device keeps its mode.
+TEST_F(SettingsTest, AStoreLinkedToADeviceStaysALink) {
+    std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
+    for (const char* device : {"/dev/null", "/dev/zero"}) {
+        SCOPED_TRACE(device);
+        struct stat before {};
+        ASSERT_EQ(::stat(device, &before), 0);
+        std::filesystem::remove(settingsHome.SettingsFile());
+        std::filesystem::create_symlink(device, settingsHome.SettingsFile());
+        StartAndClose();
+        EXPECT_TRUE(std::filesystem::is_symlink(settingsHome.SettingsFile()));
+        EXPECT_EQ(std::filesystem::read_symlink(settingsHome.SettingsFile()), device);
+        struct stat after {};
+        ASSERT_EQ(::stat(device, &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(FolderEntries(settingsHome.SettingsFile().parent_path()),
+                  std::set<std::string>{settingsHome.SettingsFile().filename().string()});
     }
 }
 

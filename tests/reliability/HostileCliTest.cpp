@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
 #include "CommandRun.h"
 #include "FileBytes.h"
 #include "HostileFiles.h"
@@ -38,6 +44,115 @@ TEST(HostileFilesCli, CheckRefusesOrSummarisesEveryFile) {
             EXPECT_EQ(outcome.out, "");
         }
     }
+}
+
+// What brivon-seq did behind a shell pipeline, run with a time limit (a
+// tool that reads without end ends as status 124), and the most memory any
+// process of the pipeline held, measured in a child of the test's own.
+struct PipedRun {
+    CommandOutcome outcome;
+    long peakKilobytes = 0;
+};
+
+PipedRun Piped(const std::string& source, const std::string& arguments, const fs::path& folder) {
+    const std::string command = source + " | timeout 60 " + ShellQuoted(BRIVON_SEQ_PATH) + " " + arguments;
+    const std::string report = InChild([&] {
+        const CommandOutcome outcome = RunCommand({"sh", "-c", command}, folder);
+        rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        return std::to_string(outcome.status) + " " + std::to_string(usage.ru_maxrss) + "\n" + outcome.err;
+    });
+    PipedRun run;
+    std::istringstream header(report.substr(0, report.find('\n')));
+    header >> run.outcome.status >> run.peakKilobytes;
+    run.outcome.err = report.substr(std::min(report.size(), report.find('\n') + 1));
+    return run;
+}
+
+std::string Hex(int bytes) {
+    std::string text;
+    for (int i = 0; i < bytes; ++i) text += "00 ";
+    return text;
+}
+
+// decode - reads standard input only as far as its first fault, and no
+// further than the most bytes a program can have: 100 MB of input, or
+// endless input, end at once with the reason, in little memory.
+TEST(HostileInputCli, DecodeStopsReadingAtTheFirstFault) {
+    const TempFolder folder;
+    const std::string tooMany = "brivon-seq: more than 127 program bytes, more than any device holds\n";
+    const struct {
+        const char* source;
+        std::string err;
+    } cases[] = {
+        {"yes | head -c 100000000", "brivon-seq: not a hex byte: 'y'\n"},
+        {"yes 00 | head -c 100000000", tooMany},
+        {"yes 0 | tr -d '\\n' | head -c 100000000", tooMany},  // one huge word
+        {"yes x | tr -d '\\n' | head -c 100000000", "brivon-seq: not a hex byte: 'xx'\n"},
+        {"head -c 100000000 /dev/zero", "brivon-seq: not a hex byte: '\\x00\\x00'\n"},
+    };
+    constexpr long kSmallKilobytes = 50 * 1024;  // the input is twice that
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const PipedRun run = Piped(c.source, "decode -", folder.Path());
+        EXPECT_EQ(run.outcome.status, 1) << "124: it read on without end";
+        EXPECT_EQ(run.outcome.err, c.err);
+        EXPECT_LT(run.peakKilobytes, kSmallKilobytes);
+    }
+
+    // 127 bytes are read whole (and make no valid program); 128 are too many,
+    // as standard input or as arguments.
+    for (const bool piped : {true, false}) {
+        SCOPED_TRACE(piped ? "piped" : "arguments");
+        for (const int bytes : {127, 128}) {
+            const CommandOutcome outcome = piped ? Piped("echo " + Hex(bytes), "decode -", folder.Path()).outcome
+                                                 : RunCommand({BRIVON_SEQ_PATH, "decode", Hex(bytes)}, folder.Path());
+            EXPECT_EQ(outcome.status, 1);
+            if (bytes == 128)
+                EXPECT_EQ(outcome.err, tooMany);
+            else
+                EXPECT_TRUE(outcome.err.starts_with("brivon-seq: corrupt program: ")) << outcome.err;
+        }
+    }
+}
+
+// File names and words are shown with control characters escaped, long
+// words cut with an ellipsis, and UTF-8 characters whole: a message is one
+// line that cannot act on the terminal, whatever it was given.
+TEST(HostileInputCli, MessagesShowNamesAndWordsEscapedAndShort) {
+    const TempFolder folder;
+    const std::string ellipsis = "\xe2\x80\xa6";
+    const std::string fullWidth5 = "\xef\xbc\x95";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"check", "x\x1b[2J\nline2"}, "brivon-seq: x\\x1B[2J\\nline2: cannot open file: No such file or directory\n"},
+        {{"normalize", "in\r.bvq", "out.bvq"}, "brivon-seq: in\\r.bvq: cannot open file: No such file or directory\n"},
+        {{"time", std::string(100'000, '9') + "x"},
+         "brivon-seq: invalid time: '" + std::string(40, '9') + ellipsis + "'\n"},
+        {{"time", "1\x1b]0;owned\x07"}, "brivon-seq: invalid time: '1\\x1B]0;owned\\x07'\n"},
+        {{"decode", "5" + fullWidth5}, "brivon-seq: not a hex byte: '5" + fullWidth5 + "'\n"},
+        {{"decode", fullWidth5 + fullWidth5 + "00"}, "brivon-seq: not a hex byte: '" + fullWidth5 + fullWidth5 + "'\n"},
+        {{"decode", "56 0F 0" + fullWidth5}, "brivon-seq: not a hex byte: '0" + fullWidth5 + "'\n"},
+        {{"decode", std::string(300, 'A') + "\n0"},
+         "brivon-seq: more than 127 program bytes, more than any device holds\n"},
+        {{"decode", "56 " + std::string(41, 'B') + "\n"},
+         "brivon-seq: odd number of hex digits in '" + std::string(40, 'B') + ellipsis + "'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> command{BRIVON_SEQ_PATH};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        const CommandOutcome outcome = RunCommand(command, folder.Path());
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+
+    const CommandOutcome unknown = RunCommand({BRIVON_SEQ_PATH, "\x1b[2Jhelp\nbrivon-seq: fine"}, folder.Path());
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.starts_with("brivon-seq: unknown command '\\x1B[2Jhelp\\nbrivon-seq: fine'\nusage: "))
+        << unknown.err;
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Runs body in a forked child and returns the text it returned; a child that
+// ended without reporting (killed, crashed) gives what ended it, as
+// "killed by signal N" or "exit status N". The child may change its user,
+// its limits or its mounts without touching the test's own process.
+std::string InChild(const std::function<std::string()>& body);
+
+// In the calling process, from now on: the system calls listed fail with
+// errorNumber (or, with errorNumber 0, end the process at once, as a kill
+// at that moment would). Meant for a child of InChild. False, with the
+// reason in why, where the machine cannot filter system calls.
+bool InjectSyscallFault(std::initializer_list<long> syscalls, int errorNumber, std::string& why);
