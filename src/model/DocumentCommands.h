@@ -69,6 +69,7 @@ public:
     bool CloseWindow();
     void Program();
 
+private:
     // Offers to save (askFirst), asks for a file (chooseFile, or when the
     // sequence has none yet) and writes it.
     SaveResult SaveSequence(bool askFirst, bool chooseFile);
@@ -77,8 +78,6 @@ public:
     // Opens the sequence of the regular file at path; a file that cannot be
     // read changes nothing.
     bool LoadSequenceFile(const std::string& path);
-
-private:
     // Offers to save a modified sequence and closes it; false, with the
     // sequence still open, when the user cancelled or the save failed.
     bool CloseSequence();

@@ -85,11 +85,6 @@ void SequenceDocument::Select(std::size_t output, int interval) {
     Announce();
 }
 
-void SequenceDocument::ClearSelection() {
-    selection.reset();
-    Announce();
-}
-
 void SequenceDocument::SelectAt(std::size_t output, const TimeValue& t) {
     if (!HasOutput(output) || sequence.outputs[output].Changes().empty()) return;
     Select(output, sequence.outputs[output].IntervalAt(t));
@@ -243,7 +238,5 @@ bool SequenceDocument::EndAgrees(std::string_view typed) const {
     return !EndMovable() ||
            CheckEndEdit(typed, SelectionStart(), SelectionEnd(), sequence.cycle).kind == IntervalEdit::Unchanged;
 }
-
-bool SequenceDocument::ProgramFits() const { return brivon::ProgramFits(Compile().size(), sequence.deviceIndex); }
 
 }  // namespace brivon

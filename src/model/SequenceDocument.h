@@ -118,7 +118,6 @@ public:
     // Selects interval of output; an interval the output does not have
     // clears the selection.
     void Select(std::size_t output, int interval);
-    void ClearSelection();
     // A click in select mode at time t of output: selects the interval
     // there. On an output without changes there is nothing to select, and
     // the selection stays as it is.
@@ -160,8 +159,6 @@ public:
     bool EndAgrees(std::string_view typed) const;
 
     Program Compile() const { return CompileProgram(sequence); }
-    // Whether the compiled program can be sent to the device.
-    bool ProgramFits() const;
 
 private:
     // The sequence changed: a new revision, then the announcement.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DeviceTable.h"
 #include "DocumentCommands.h"
 #include "FileBytes.h"
 #include "SequenceFile.h"
@@ -367,7 +368,8 @@ TEST_F(DocumentCommandsTest, ProgramSendsWhatFitsAndRefusesTheRest) {
     EXPECT_EQ(prompts.programmed, document.Compile());
 
     std::uint32_t second = 0;
-    while (document.ProgramFits()) document.AddChangeAt(2, TimeValue(++second * 1000));
+    while (ProgramFits(document.Compile().size(), document.DeviceIndex()))
+        document.AddChangeAt(2, TimeValue(++second * 1000));
     prompts = {};
     commands.Program();
     EXPECT_EQ(prompts.seen, (Seen{"settle", "program error"}));

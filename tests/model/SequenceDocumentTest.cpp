@@ -333,15 +333,17 @@ TEST_F(SequenceDocumentTest, BoundsThatCannotMoveIgnoreTheirFields) {
     EXPECT_EQ(MsOf(document.Output(0)), (Changes{2000}));
 }
 
-// The device's memory holds at most 127 bytes: the program fits up to there.
+// The device's memory holds at most 127 bytes: the document's program, as
+// Program checks it, fits up to there.
 TEST_F(SequenceDocumentTest, ProgramFitsTheDeviceMemoryUpToItsLastByte) {
     document.New(0, Seconds(1000));
+    const auto fits = [&] { return ProgramFits(document.Compile().size(), document.DeviceIndex()); };
     std::uint32_t second = 0;
     while (document.Compile().size() <= 127) {
-        EXPECT_TRUE(document.ProgramFits()) << document.Compile().size() << " bytes";
+        EXPECT_TRUE(fits()) << document.Compile().size() << " bytes";
         document.AddChangeAt(0, Seconds(++second));
     }
-    EXPECT_FALSE(document.ProgramFits()) << document.Compile().size() << " bytes";
+    EXPECT_FALSE(fits()) << document.Compile().size() << " bytes";
 }
 
 }  // namespace
