@@ -62,8 +62,9 @@ wxString ChosenSavePath(const wxFileDialog& dialog) {
 
 }  // namespace
 
-WindowPrompts::WindowPrompts(wxWindow& parentWindow, std::function<bool()> settleTyped)
-    : parent(parentWindow), settle(std::move(settleTyped)) {}
+WindowPrompts::WindowPrompts(wxWindow& parentWindow, std::function<bool()> settleTyped,
+                             std::function<void()> settleTypedBeforeClosing)
+    : parent(parentWindow), settle(std::move(settleTyped)), settleBeforeClosing(std::move(settleTypedBeforeClosing)) {}
 
 brivon::SaveAnswer WindowPrompts::AskToSave() {
     switch (ShowMessage(&parent, kSavePromptTitle, kSavePromptMessage, wxYES_NO | wxCANCEL)) {

@@ -33,6 +33,7 @@ public:
         seen.push_back("settle");
         return settles;
     }
+    void SettleBeforeClosing() override { seen.push_back("settle before closing"); }
     SaveAnswer AskToSave() override {
         seen.push_back("ask to save");
         return Next<SaveAnswer>(SaveAnswer::Cancel);
@@ -130,15 +131,15 @@ TEST_F(DocumentCommandsTest, ClosingAsksOnlyForAModifiedSequence) {
         bool written;
     };
     const Case cases[] = {
-        {"no sequence", false, false, false, {}, {"settle"}, true, false},
-        {"not modified", true, false, true, {}, {"settle"}, true, false},
-        {"Cancel", true, true, true, {SaveAnswer::Cancel}, {"settle", "ask to save"}, false, false},
-        {"No", true, true, true, {SaveAnswer::No}, {"settle", "ask to save"}, true, false},
-        {"Yes, to its own file", true, true, true, {SaveAnswer::Yes}, {"settle", "ask to save"}, true, true},
+        {"no sequence", false, false, false, {}, {"settle before closing"}, true, false},
+        {"not modified", true, false, true, {}, {"settle before closing"}, true, false},
+        {"Cancel", true, true, true, {SaveAnswer::Cancel}, {"settle before closing", "ask to save"}, false, false},
+        {"No", true, true, true, {SaveAnswer::No}, {"settle before closing", "ask to save"}, true, false},
+        {"Yes, to its own file", true, true, true, {SaveAnswer::Yes}, {"settle before closing", "ask to save"}, true, true},
         {"Yes, no file yet, dialog cancelled", true, true, false, {SaveAnswer::Yes, kCancel},
-         {"settle", "ask to save", "file to save"}, false, false},
+         {"settle before closing", "ask to save", "file to save"}, false, false},
         {"Yes, no file yet, a file chosen", true, true, false, {SaveAnswer::Yes, std::string("closing.bvq")},
-         {"settle", "ask to save", "file to save"}, true, true},
+         {"settle before closing", "ask to save", "file to save"}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,15 +166,37 @@ TEST_F(DocumentCommandsTest, NothingHappensWhileATypedTimeIsKeptForEditing) {
     OpenSample("kept.bvq");
     Modify();
     prompts.settles = false;
-    EXPECT_FALSE(commands.CloseWindow());
     commands.New();
     commands.Open();
     commands.Save();
     commands.SaveAs();
     commands.Program();
-    EXPECT_EQ(prompts.seen, Seen(6, "settle"));
+    EXPECT_EQ(prompts.seen, Seen(5, "settle"));
     EXPECT_TRUE(document.IsModified());
     EXPECT_FALSE(fs::exists(folder / "kept.bvq"));
+}
+
+// Text kept in a field for editing is no part of the sequence: closing goes
+// on to the save question, and each answer does what it does without it.
+TEST_F(DocumentCommandsTest, ClosingIsNeverHeldByAField) {
+    struct Case {
+        SaveAnswer answer;
+        bool closes;
+        bool written;
+    };
+    for (const Case& c : {Case{SaveAnswer::Yes, true, true}, Case{SaveAnswer::No, true, false},
+                          Case{SaveAnswer::Cancel, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        OpenSample("kept.bvq");
+        Modify();
+        prompts = {};
+        prompts.settles = false;
+        prompts.script = {c.answer};
+        EXPECT_EQ(commands.CloseWindow(), c.closes);
+        EXPECT_EQ(prompts.seen, (Seen{"settle before closing", "ask to save"}));
+        EXPECT_EQ(fs::exists(folder / "kept.bvq"), c.written);
+        fs::remove(folder / "kept.bvq");
+    }
 }
 
 // New and Open close the sequence first, asking for a modified one; a
@@ -355,7 +378,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveWhenClosingKeepsTheWindow) {
     fs::create_directory(folderAsTarget);
     prompts.script = {SaveAnswer::Yes, folderAsTarget.string()};
     EXPECT_FALSE(commands.CloseWindow());
-    EXPECT_EQ(prompts.seen, (Seen{"settle", "ask to save", "file to save", "save error"}));
+    EXPECT_EQ(prompts.seen, (Seen{"settle before closing", "ask to save", "file to save", "save error"}));
     EXPECT_TRUE(document.IsModified());
 }
 

@@ -49,6 +49,15 @@ Changes MsOf(const ChangeList& list) {
     return ms;
 }
 
+// What a field's text reads as, known from what settling it did: nothing,
+// the invalid-time question, or what a time leads to.
+TypedTime ReadingOf(FieldOutcome outcome, const std::vector<EditQuestion>& asked) {
+    if (outcome == FieldOutcome::Unchanged) return TypedTime::Agrees;
+    for (const EditQuestion invalid : {EditQuestion::InvalidCycle, EditQuestion::InvalidStart, EditQuestion::InvalidEnd})
+        if (asked == std::vector<EditQuestion>{invalid}) return TypedTime::NotATime;
+    return TypedTime::Differs;
+}
+
 class SequenceDocumentTest : public ::testing::Test {
 protected:
     SequenceDocumentTest() { document.SetListener([this] { ++announcements; }); }
@@ -244,7 +253,7 @@ TEST_F(SequenceDocumentTest, TypedCycleLengthsFollowTheAnswers) {
         OpenWith(10000, {2000, 6000, 8000});
         document.Select(0, 1);
         ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<QueryResult>{} : std::deque<QueryResult>{c.answer});
-        EXPECT_FALSE(document.CycleAgrees(c.typed) && c.outcome != FieldOutcome::Unchanged);
+        EXPECT_EQ(document.ReadCycle(c.typed), ReadingOf(c.outcome, c.asked));
         EXPECT_EQ(document.EditCycle(c.typed, prompts), c.outcome);
         EXPECT_EQ(prompts.asked, c.asked);
         EXPECT_EQ(document.Cycle().ms, c.cycle);
@@ -306,6 +315,7 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
         OpenWith(10000, {2000, 4000, 6000, 8000});
         document.Select(0, 2);
         ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<QueryResult>{} : std::deque<QueryResult>{c.answer});
+        EXPECT_EQ(c.start ? document.ReadStart(c.typed) : document.ReadEnd(c.typed), ReadingOf(c.outcome, c.asked));
         const FieldOutcome outcome = c.start ? document.EditStart(c.typed, prompts) : document.EditEnd(c.typed, prompts);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(prompts.asked, c.asked);
@@ -325,11 +335,11 @@ TEST_F(SequenceDocumentTest, BoundsThatCannotMoveIgnoreTheirFields) {
     ScriptedEditPrompts noQuestions;
     document.Select(0, 0);
     EXPECT_EQ(document.EditStart("junk", noQuestions), FieldOutcome::Unchanged);
-    EXPECT_TRUE(document.StartAgrees("junk"));
-    EXPECT_FALSE(document.EndAgrees("junk"));
+    EXPECT_EQ(document.ReadStart("junk"), TypedTime::Agrees);
+    EXPECT_EQ(document.ReadEnd("junk"), TypedTime::NotATime);
     document.Select(0, 1);
     EXPECT_EQ(document.EditEnd("junk", noQuestions), FieldOutcome::Unchanged);
-    EXPECT_TRUE(document.EndAgrees("junk"));
+    EXPECT_EQ(document.ReadEnd("junk"), TypedTime::Agrees);
     EXPECT_EQ(MsOf(document.Output(0)), (Changes{2000}));
 }
 
