@@ -130,6 +130,7 @@ TEST_F(DocumentCommandsTest, ClosingAsksOnlyForAModifiedSequence) {
         bool closes;
         bool written;
     };
+    // clang-format off
     const Case cases[] = {
         {"no sequence", false, false, false, {}, {"settle before closing"}, true, false},
         {"not modified", true, false, true, {}, {"settle before closing"}, true, false},
@@ -141,6 +142,7 @@ TEST_F(DocumentCommandsTest, ClosingAsksOnlyForAModifiedSequence) {
         {"Yes, no file yet, a file chosen", true, true, false, {SaveAnswer::Yes, std::string("closing.bvq")},
          {"settle before closing", "ask to save", "file to save"}, true, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder files;
@@ -213,6 +215,7 @@ TEST_F(DocumentCommandsTest, NewAndOpenCloseTheSequenceFirst) {
         bool opened;  // the file's sequence, not modified
         bool fresh;   // a new sequence, modified
     };
+    // clang-format off
     const Case cases[] = {
         {"New, cancelled in its dialog", false, {kCancel}, {"settle", "new sequence, offering 2"}, false, false},
         {"New on nothing", false, {NewSequenceChoice{0, TimeValue(30000)}}, {"settle", "new sequence, offering 2"},
@@ -225,6 +228,7 @@ TEST_F(DocumentCommandsTest, NewAndOpenCloseTheSequenceFirst) {
         {"Open after a modified sequence, No", true, {SaveAnswer::No, file.string()},
          {"settle", "ask to save", "file to open"}, true, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         document.Close();
@@ -313,6 +317,7 @@ TEST_F(DocumentCommandsTest, SaveAsAsksBeforeReplacingAnotherFile) {
         Seen seen;
         bool saved;
     };
+    // clang-format off
     const Case cases[] = {
         {"another file, No", "other.bvq", {PathOf("other.bvq"), false},
          {"settle", "file to save", "replace other.bvq"}, false},
@@ -323,6 +328,7 @@ TEST_F(DocumentCommandsTest, SaveAsAsksBeforeReplacingAnotherFile) {
          {"settle", "file to save"}, true},
         {"a new file", "new.bvq", {PathOf("new.bvq")}, {"settle", "file to save"}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(folder / "other.bvq", "precious");

@@ -193,8 +193,8 @@ TEST_F(DocumentTest, SaveAsAddsTheExtensionOnlyToAPlainNameWithTheSequenceFilter
         int filter;
         const char* written;
     };
-    for (const Case& c : {Case{"plain", 0, "plain.bvq"}, Case{"plain", 1, "plain"},
-                          Case{"notes.txt", 0, "notes.txt"}, Case{"two.dots.bvq", 0, "two.dots.bvq"}}) {
+    for (const Case& c : {Case{"plain", 0, "plain.bvq"}, Case{"plain", 1, "plain"}, Case{"notes.txt", 0, "notes.txt"},
+                          Case{"two.dots.bvq", 0, "two.dots.bvq"}}) {
         SCOPED_TRACE(std::string(c.typed) + " with filter " + std::to_string(c.filter));
         Open(sample);
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem),
@@ -337,7 +337,7 @@ TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(0, "30 s"));
     const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
     wxTEST_DIALOG(PressCloseBox(frame); EXPECT_TRUE(PumpUntilHandled(closeRequest)), ExpectSavePrompt(wxID_YES),
-                  ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
+                                        ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
     ASSERT_TRUE(PumpPastQueued());
     EXPECT_FALSE(frame->IsBeingDeleted());
     EXPECT_TRUE(frame->IsModified());
@@ -355,7 +355,8 @@ TEST_F(DocumentTest, SaveSettlesATypedCycleFirst) {
     // Left for editing: nothing is written.
     frame->cycleText->ChangeValue("one hour");
     const std::string original = ReadBytes(file);
-    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Repeat)); frame->ClickTool(ToolId(MainTool::Save)),
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Repeat));
+                  frame->ClickTool(ToolId(MainTool::Save)),
                   wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_TRUE(frame->IsModified());

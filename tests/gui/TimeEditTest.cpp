@@ -35,6 +35,7 @@ TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
     };
     const brivon::EditQuery lengthen = brivon::kLengthenCycleQuery;
     const brivon::EditQuery shorten = brivon::kShortenCycleQuery;
+    // clang-format off
     const std::vector<Case> cases{
         {"scale 10 s to 20 s", 10000, {2000, 5000, 8000}, "20 s", lengthen, ScaleByPercent, "00:00:20",
          {4000, 10000, 16000}},
@@ -44,6 +45,7 @@ TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
         {"append 10 s to 20 s", 10000, {2000, 6000, 8000}, "00:00:20", lengthen, Append, "00:00:20",
          {2000, 6000, 8000}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(MakeSequence(0, c.cycleMs, {c.changes, c.changes}));
@@ -126,6 +128,7 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
     };
     const brivon::EditQuery startOverlap = brivon::kStartOverlapQuery;
     const brivon::EditQuery endOverlap = brivon::kEndOverlapQuery;
+    // clang-format off
     const std::vector<Case> cases{
         {"start over the previous interval", Start, 3, "3 s", startOverlap, Overlap, {2000, 3000, 8000}, 2,
          "00:00:03"},
@@ -133,6 +136,7 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
          "00:00:04"},
         {"end before the last interval", End, 3, "9 s", {}, Append, {2000, 4000, 6000, 9000}, 3, "00:00:09"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(MakeSequence(0, 10000, {{2000, 4000, 6000, 8000}}));
@@ -279,7 +283,6 @@ TEST_F(TimeEditTest, ClickOnARowSettlesTheTypedTimeFirst) {
     ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 4; }));
     EXPECT_EQ(ChangesOf(0), (Changes{2000, 5000, 6000, 8000}));
     EXPECT_TRUE(frame->IsModified());
-
 }
 
 // Text that is no time, kept after the user chose Edit, does not hold a

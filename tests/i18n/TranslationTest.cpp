@@ -259,8 +259,8 @@ TEST_F(GermanDesktop, WindowMenuQueryAndProgrammerInGermanAndTheFileAsEverywhere
     const wxSize buttonSize = frame->programButton->GetSize();
     wxTEST_DIALOG(ClickAt(frame->programButton, wxPoint(buttonSize.x / 2, buttonSize.y / 2));
                   ASSERT_TRUE(PumpUntilHandled(press)), ReadProgrammer(programmer));
-    EXPECT_THAT(programmer, ElementsAre("Brivon - Bildschirmprogrammierer", "Bereit zum Programmieren", "Starten",
-                                        "Schließen"));
+    EXPECT_THAT(programmer,
+                ElementsAre("Brivon - Bildschirmprogrammierer", "Bereit zum Programmieren", "Starten", "Schließen"));
 
     // Times and files are written alike in every language.
     TempFolder folder;

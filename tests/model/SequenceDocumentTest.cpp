@@ -53,14 +53,17 @@ Changes MsOf(const ChangeList& list) {
 // the invalid-time question, or what a time leads to.
 TypedTime ReadingOf(FieldOutcome outcome, const std::vector<EditQuestion>& asked) {
     if (outcome == FieldOutcome::Unchanged) return TypedTime::Agrees;
-    for (const EditQuestion invalid : {EditQuestion::InvalidCycle, EditQuestion::InvalidStart, EditQuestion::InvalidEnd})
+    for (const EditQuestion invalid :
+         {EditQuestion::InvalidCycle, EditQuestion::InvalidStart, EditQuestion::InvalidEnd})
         if (asked == std::vector<EditQuestion>{invalid}) return TypedTime::NotATime;
     return TypedTime::Differs;
 }
 
 class SequenceDocumentTest : public ::testing::Test {
 protected:
-    SequenceDocumentTest() { document.SetListener([this] { ++announcements; }); }
+    SequenceDocumentTest() {
+        document.SetListener([this] { ++announcements; });
+    }
 
     // An opened sequence of device 0 on cycleMs, both first outputs with changes.
     void OpenWith(std::uint32_t cycleMs, const Changes& changes) {
@@ -179,8 +182,8 @@ TEST_F(SequenceDocumentTest, SelectionBelongsToOneOutputAndTellsWhichBoundsMove)
         std::uint32_t start, end;
         bool startMovable, endMovable;
     };
-    for (const Case& c : {Case{0, 0, 2000, false, true}, Case{1, 2000, 5000, true, true},
-                          Case{2, 5000, 10000, true, false}}) {
+    for (const Case& c :
+         {Case{0, 0, 2000, false, true}, Case{1, 2000, 5000, true, true}, Case{2, 5000, 10000, true, false}}) {
         SCOPED_TRACE(c.interval);
         document.Select(1, c.interval);
         EXPECT_EQ(document.SelectedIntervalOf(1), c.interval);
@@ -229,6 +232,7 @@ TEST_F(SequenceDocumentTest, TypedCycleLengthsFollowTheAnswers) {
         Changes after;
     };
     using Q = EditQuestion;
+    // clang-format off
     const Case cases[] = {
         {"the same length written differently", "0:10", {}, kNoAnswer, FieldOutcome::Unchanged, 10000, {2000, 6000, 8000}},
         {"scale up", "20 s", {Q::LengthenCycle}, QueryResult::ScaleByPercent, FieldOutcome::Applied, 20000,
@@ -248,6 +252,7 @@ TEST_F(SequenceDocumentTest, TypedCycleLengthsFollowTheAnswers) {
         {"empty, restore", "", {Q::InvalidCycle}, QueryResult::Restore, FieldOutcome::Restored, 10000,
          {2000, 6000, 8000}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWith(10000, {2000, 6000, 8000});
@@ -282,6 +287,7 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
     using Q = EditQuestion;
     using P = EditProblem;
     const Changes kept{2000, 4000, 6000, 8000};
+    // clang-format off
     const Case cases[] = {
         {"start unchanged", true, "00:00:04", {}, kNoAnswer, FieldOutcome::Unchanged, {}, kept, 4000, 6000},
         {"start within the previous interval", true, "3 s", {}, kNoAnswer, FieldOutcome::Applied, {}, {2000, 3000, 6000, 8000},
@@ -310,13 +316,15 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
         {"end before the start", false, "3 s", {}, kNoAnswer, FieldOutcome::RestoredFocused, {P::EndOutOfRange}, kept, 4000,
          6000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWith(10000, {2000, 4000, 6000, 8000});
         document.Select(0, 2);
         ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<QueryResult>{} : std::deque<QueryResult>{c.answer});
         EXPECT_EQ(c.start ? document.ReadStart(c.typed) : document.ReadEnd(c.typed), ReadingOf(c.outcome, c.asked));
-        const FieldOutcome outcome = c.start ? document.EditStart(c.typed, prompts) : document.EditEnd(c.typed, prompts);
+        const FieldOutcome outcome =
+            c.start ? document.EditStart(c.typed, prompts) : document.EditEnd(c.typed, prompts);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(prompts.asked, c.asked);
         EXPECT_EQ(prompts.told, c.told);

@@ -148,9 +148,7 @@ protected:
         ASSERT_EQ(field->GetValue(), text);
     }
 
-    void Select(std::size_t row, int interval) {
-        Row(row)->SetSelectedInterval(interval);
-    }
+    void Select(std::size_t row, int interval) { Row(row)->SetSelectedInterval(interval); }
 
     std::vector<std::uint32_t> ChangesOf(std::size_t row) const {
         std::vector<std::uint32_t> ms;
