@@ -336,8 +336,12 @@ TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
     fs::create_directory(folderAsTarget);
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(0, "30 s"));
     const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
-    wxTEST_DIALOG(PressCloseBox(frame); EXPECT_TRUE(PumpUntilHandled(closeRequest)), ExpectSavePrompt(wxID_YES),
-                                        ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
+    wxTEST_DIALOG(
+        {
+            PressCloseBox(frame);
+            EXPECT_TRUE(PumpUntilHandled(closeRequest));
+        },
+        ExpectSavePrompt(wxID_YES), ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
     ASSERT_TRUE(PumpPastQueued());
     EXPECT_FALSE(frame->IsBeingDeleted());
     EXPECT_TRUE(frame->IsModified());
@@ -355,9 +359,12 @@ TEST_F(DocumentTest, SaveSettlesATypedCycleFirst) {
     // Left for editing: nothing is written.
     frame->cycleText->ChangeValue("one hour");
     const std::string original = ReadBytes(file);
-    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Repeat));
-                  frame->ClickTool(ToolId(MainTool::Save)),
-                  wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
+    wxTEST_DIALOG(
+        {
+            frame->ClickTool(ToolId(MainTool::Repeat));
+            frame->ClickTool(ToolId(MainTool::Save));
+        },
+        wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_TRUE(frame->IsModified());
     EXPECT_EQ(frame->cycleText->GetValue(), "one hour");
