@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds and runs every test; exits non-zero on any
-# failure. Window tests run on a virtual X server when there is no display.
+# Installs what is missing, checks the formatting, builds and runs every
+# test; exits non-zero on any failure. Window tests run on a virtual X server
+# when there is no display.
 #   (no option)  every test (build/), then the transmission worker's tests
 #                under ThreadSanitizer (build-tsan/)
 #   --asan       every test with AddressSanitizer + UBSan (build-asan/)
@@ -9,6 +10,17 @@ set -e
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 brivon_install_deps
+
+# The house style (.clang-format) holds without anyone remembering it: a
+# source file that clang-format would change fails the run, naming the lines.
+# Tables of cases may keep their layout between "// clang-format off" and
+# "// clang-format on".
+check_format() {
+    find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort |
+        xargs clang-format --dry-run -Werror ||
+        { echo "Unformatted code: run clang-format -i on the files above." >&2; exit 1; }
+}
+check_format
 
 # run_suite BUILD_DIR "CMAKE OPTIONS" "CTEST OPTIONS"
 run_suite() {

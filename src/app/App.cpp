@@ -14,7 +14,10 @@ public:
     bool OnInit() override {
         // Settings in the user's configuration folder rather than a dot file in HOME.
         wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-        SetUpTranslations(BRIVON_LOCALE_FOLDER);
+        // Beside the program first: a build started from its build tree, or
+        // an install moved elsewhere, shows its own catalogs.
+        SetUpTranslations(CatalogFolders(wxStandardPaths::Get().GetExecutablePath(),
+                                         {BRIVON_BUILD_CATALOGS, BRIVON_INSTALLED_CATALOGS}, BRIVON_LOCALE_FOLDER));
         auto* frame = new MainFrame(wxGetTranslation(brivon::kSequencerTitle), wxSize(300, 300));
         frame->Show(true);
         SetTopWindow(frame);

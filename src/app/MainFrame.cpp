@@ -146,7 +146,7 @@ void MainFrame::BuildFieldGrid() {
     fieldGrid->Add(cycleLabel, 0, wxALIGN_CENTER | wxALL, 5);
     cycleText = new TimeField(
         this, [this](std::string_view typed) { return document.EditCycle(typed, editPrompts); },
-        [this](std::string_view typed) { return document.CycleAgrees(typed); });
+        [this](std::string_view typed) { return document.ReadCycle(typed); });
     fieldGrid->Add(cycleText, 0, wxALL, 5);
     percentLabel = new wxStaticText(this, wxID_ANY, _("Percent"));
     fieldGrid->Add(percentLabel, 0, wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
@@ -157,7 +157,7 @@ void MainFrame::BuildFieldGrid() {
     fieldGrid->Add(startLabel, 0, wxALIGN_CENTER | wxALL, 5);
     startText = new TimeField(
         this, [this](std::string_view typed) { return document.EditStart(typed, editPrompts); },
-        [this](std::string_view typed) { return document.StartAgrees(typed); });
+        [this](std::string_view typed) { return document.ReadStart(typed); });
     startText->Disable();
     fieldGrid->Add(startText, 0, wxALL, 5);
     startPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
@@ -169,7 +169,7 @@ void MainFrame::BuildFieldGrid() {
     fieldGrid->Add(endLabel, 0, wxALIGN_CENTER | wxALL, 5);
     endText = new TimeField(
         this, [this](std::string_view typed) { return document.EditEnd(typed, editPrompts); },
-        [this](std::string_view typed) { return document.EndAgrees(typed); });
+        [this](std::string_view typed) { return document.ReadEnd(typed); });
     endText->Disable();
     fieldGrid->Add(endText, 0, wxALL, 5);
     endPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);

@@ -82,6 +82,9 @@ public:
     // command uses it; false when a field keeps text that differs from the
     // sequence, and the command must stop.
     bool SettlePendingEdits() { return fieldSettler->SettleAll(); }
+    // Takes typed times into the sequence before the window closes; text
+    // that is no time is left behind, unasked.
+    void SettleBeforeClosing();
 
 protected:
     virtual void OnNew(wxCommandEvent& event);
@@ -134,7 +137,7 @@ protected:
     brivon::SequenceDocument document;
     brivon::DialogEditPrompts editPrompts{this};
     std::unique_ptr<TimeFieldSettler> fieldSettler;
-    WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }};
+    WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }, [this] { SettleBeforeClosing(); }};
     brivon::DocumentCommands commands{document, prompts};
 
 private:
@@ -163,11 +166,13 @@ private:
     void GrowToFitSequence();
     // Whether the window can choose its place on the desktop (not under Wayland).
     static bool CanPlaceItself();
-    // A click on a row acts on the sequence: what is typed is settled first.
+    // A click on a row acts on the sequence: a typed time is settled first.
     void OnRowLeftDown(wxMouseEvent& event);
 
     // The document generation the time fields show.
     std::optional<std::uint64_t> shownGeneration;
+    // The selection whose bounds the Start and End fields show.
+    std::uint64_t shownSelections = 0;
     // Whether the rows and the bottom bar are shown: they are when built.
     bool bodyShown = true;
     // The revision the memory gauge shows, so that a new selection does

@@ -97,6 +97,13 @@ void MainFrame::ShowFields() {
         for (TimeField* field : {cycleText, startText, endText}) field->Forget();
         shownGeneration = document.Generation();
     }
+    if (shownSelections != document.Selections()) {
+        // A newly selected interval shows its own bounds, in their normal
+        // form, whatever was typed for the interval before.
+        startText->Forget();
+        endText->Forget();
+        shownSelections = document.Selections();
+    }
     if (!document.IsOpen()) return;
     const brivon::TimeValue& cycle = document.Cycle();
     cycleText->ShowTime(cycle, true);
@@ -168,9 +175,15 @@ void MainFrame::DestroyOutputRows() {
 }
 
 void MainFrame::OnRowLeftDown(wxMouseEvent& event) {
-    // The row selects or adds on the settled sequence; while a field keeps
-    // text for editing, the click does nothing.
-    if (SettlePendingEdits()) event.Skip();
+    // The row selects or adds on the settled sequence. Text that is no time
+    // does not hold the click: a new selection shows its own times.
+    fieldSettler->SettleTimes();
+    event.Skip();
+}
+
+void MainFrame::SettleBeforeClosing() {
+    fieldSettler->SettleTimes();
+    fieldSettler->DropPendingChecks();
 }
 
 void MainFrame::OnAddTool(wxCommandEvent& event) {

@@ -7,11 +7,11 @@
 
 namespace brivon {
 
-TimeField::TimeField(wxWindow* parent, Settle settleTyped, Agrees agreesTyped)
+TimeField::TimeField(wxWindow* parent, Settle settleTyped, Read readTyped)
     // The fields report Enter only with wxTE_PROCESS_ENTER on GTK.
     : wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER),
       settle(std::move(settleTyped)),
-      agrees(std::move(agreesTyped)) {}
+      read(std::move(readTyped)) {}
 
 void TimeField::ShowTime(const brivon::TimeValue& time, bool editable) {
     if (IsEnabled() != editable) Enable(editable);
@@ -75,6 +75,10 @@ void TimeFieldSettler::RunPending() {
         // A command may have settled the field in the meantime.
         if (!pending[field]) continue;
         pending[field] = false;
+        // The focus came back: the window was only left for a moment, as
+        // when a dialog closes and GTK activates the window again, and the
+        // user did not leave the field.
+        if (wxWindow::FindFocus() == fields[field]) continue;
         Check(field);
     }
 }
@@ -93,11 +97,21 @@ bool TimeFieldSettler::SettleAll() {
     for (std::size_t field = 0; field < kFieldCount; ++field) {
         // Settled here: the check queued by the focus loss must not ask again.
         pending[field] = false;
-        if (!fields[field]->AgreesWithDocument()) Check(field);
+        if (fields[field]->Reading() != brivon::TypedTime::Agrees) Check(field);
     }
     return std::all_of(fields.begin(), fields.end(),
-                       [](const TimeField* field) { return field->AgreesWithDocument(); });
+                       [](const TimeField* field) { return field->Reading() == brivon::TypedTime::Agrees; });
 }
+
+void TimeFieldSettler::SettleTimes() {
+    for (std::size_t field = 0; field < kFieldCount; ++field) {
+        if (fields[field]->Reading() != brivon::TypedTime::Differs) continue;
+        pending[field] = false;
+        Check(field);
+    }
+}
+
+void TimeFieldSettler::DropPendingChecks() { pending.fill(false); }
 
 bool TimeFieldSettler::AnyPending() const {
     return std::any_of(pending.begin(), pending.end(), [](bool waiting) { return waiting; });

@@ -16,16 +16,17 @@ namespace brivon {
 // A text field for one time of the document (the cycle, or the start or end
 // of the selected interval). It owns the time it shows: showing the same
 // time again leaves what the user typed alone, so a refresh of the window
-// never wipes a pending edit. What typed text means is the document's
-// business: the field hands it over and carries out the outcome.
+// never wipes a pending edit; a field shown another interval forgets it
+// first. What typed text means is the document's business: the field hands
+// it over and carries out the outcome.
 class TimeField : public wxTextCtrl {
 public:
     // Settles typed text under the document's rules.
     using Settle = std::function<brivon::FieldOutcome(std::string_view typed)>;
-    // Whether typed text means the time the document holds.
-    using Agrees = std::function<bool(std::string_view typed)>;
+    // What typed text means against the document.
+    using Read = std::function<brivon::TypedTime(std::string_view typed)>;
 
-    TimeField(wxWindow* parent, Settle settle, Agrees agrees);
+    TimeField(wxWindow* parent, Settle settle, Read read);
 
     // Shows time, editable or not; rewrites the text only when the time
     // differs from the one shown (also in how it is written).
@@ -37,7 +38,7 @@ public:
     void Forget() { showsTime = false; }
 
     std::string Typed() const { return GetValue().utf8_string(); }
-    bool AgreesWithDocument() const { return agrees(Typed()); }
+    brivon::TypedTime Reading() const { return read(Typed()); }
     // Puts the typed time to the document and shows the outcome: the time
     // again, the focus in the field, or the text left for the user.
     void SettleTyped();
@@ -46,7 +47,7 @@ private:
     void Write(const brivon::TimeValue& time);
 
     Settle settle;
-    Agrees agrees;
+    Read read;
     brivon::TimeValue shown;
     bool showsTime = false;
 };
@@ -68,6 +69,12 @@ public:
     // from the document (the user chose to edit it further), and the
     // command that asked must stop.
     bool SettleAll();
+    // Settles every field that holds another time now, as SettleAll does;
+    // text that is no time stays in its field, unasked.
+    void SettleTimes();
+    // Forgets the checks that focus losses queued: the window is closing
+    // and asks nothing more about its fields.
+    void DropPendingChecks();
     // A field lost the focus and its check has not run yet.
     bool AnyPending() const;
 

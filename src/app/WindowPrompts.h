@@ -14,10 +14,12 @@ namespace brivon {
 // window's dialogs and message boxes.
 class WindowPrompts final : public brivon::DocumentPrompts {
 public:
-    // settle settles the window's typed times.
-    WindowPrompts(wxWindow& parent, std::function<bool()> settle);
+    // settle settles the window's typed times before a command,
+    // settleBeforeClosing before the window closes.
+    WindowPrompts(wxWindow& parent, std::function<bool()> settle, std::function<void()> settleBeforeClosing);
 
     bool SettlePendingEdits() override { return settle(); }
+    void SettleBeforeClosing() override { settleBeforeClosing(); }
     brivon::SaveAnswer AskToSave() override;
     std::optional<brivon::NewSequenceChoice> ChooseNewSequence(int offeredDevice) override;
     std::optional<std::string> ChooseFileToOpen() override;
@@ -29,6 +31,7 @@ public:
 private:
     wxWindow& parent;
     std::function<bool()> settle;
+    std::function<void()> settleBeforeClosing;
 };
 
 }  // namespace brivon

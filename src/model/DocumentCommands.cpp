@@ -55,7 +55,9 @@ void DocumentCommands::SaveAs() {
 }
 
 bool DocumentCommands::CloseWindow() {
-    if (!prompts.SettlePendingEdits()) return false;
+    // Text that is no time is no part of the sequence: the save question
+    // alone decides what becomes of the sequence.
+    prompts.SettleBeforeClosing();
     return !document.IsModified() || Reported(SaveSequence(true, false));
 }
 

@@ -35,6 +35,9 @@ public:
     // command uses it; false when a field keeps text the user chose to edit
     // further, and the command must stop.
     virtual bool SettlePendingEdits() = 0;
+    // Before the window closes: a typed time is taken into the document as
+    // before a command, while text that is no time is left behind unasked.
+    virtual void SettleBeforeClosing() = 0;
     virtual SaveAnswer AskToSave() = 0;
     // The new-sequence dialog, offering offeredDevice first; nothing when cancelled.
     virtual std::optional<NewSequenceChoice> ChooseNewSequence(int offeredDevice) = 0;
@@ -65,10 +68,12 @@ public:
     void Save();
     void SaveAs();
     // Closing the window: true when it may close, after the user's word on a
-    // modified sequence and a save that worked.
+    // modified sequence and a save that worked. What a time field keeps for
+    // editing never holds the window.
     bool CloseWindow();
     void Program();
 
+private:
     // Offers to save (askFirst), asks for a file (chooseFile, or when the
     // sequence has none yet) and writes it.
     SaveResult SaveSequence(bool askFirst, bool chooseFile);
@@ -77,8 +82,6 @@ public:
     // Opens the sequence of the regular file at path; a file that cannot be
     // read changes nothing.
     bool LoadSequenceFile(const std::string& path);
-
-private:
     // Offers to save a modified sequence and closes it; false, with the
     // sequence still open, when the user cancelled or the save failed.
     bool CloseSequence();

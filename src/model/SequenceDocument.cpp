@@ -78,15 +78,11 @@ int SequenceDocument::SelectedIntervalOf(std::size_t output) const {
 }
 
 void SequenceDocument::Select(std::size_t output, int interval) {
+    ++selections;
     if (HasOutput(output) && sequence.outputs[output].HasInterval(interval))
         selection = Selection{output, interval};
     else
         selection.reset();
-    Announce();
-}
-
-void SequenceDocument::ClearSelection() {
-    selection.reset();
     Announce();
 }
 
@@ -231,19 +227,43 @@ FieldOutcome SequenceDocument::EditEnd(std::string_view typed, EditPrompts& prom
     return MoveSelectionEnd(check.time, prompts) ? FieldOutcome::Applied : FieldOutcome::Restored;
 }
 
-bool SequenceDocument::CycleAgrees(std::string_view typed) const {
-    return !open || CheckCycleEdit(typed, sequence.cycle).kind == CycleEdit::Unchanged;
+namespace {
+
+TypedTime Reading(CycleEdit kind) {
+    switch (kind) {
+        case CycleEdit::Unchanged: return TypedTime::Agrees;
+        case CycleEdit::Invalid: return TypedTime::NotATime;
+        case CycleEdit::Shorten:
+        case CycleEdit::Lengthen: break;
+    }
+    return TypedTime::Differs;
 }
 
-bool SequenceDocument::StartAgrees(std::string_view typed) const {
-    return !StartMovable() || CheckStartEdit(typed, SelectionStart(), SelectionEnd()).kind == IntervalEdit::Unchanged;
+TypedTime Reading(IntervalEdit kind) {
+    switch (kind) {
+        case IntervalEdit::Unchanged: return TypedTime::Agrees;
+        case IntervalEdit::Invalid: return TypedTime::NotATime;
+        case IntervalEdit::OutOfRange:
+        case IntervalEdit::Move: break;
+    }
+    return TypedTime::Differs;
 }
 
-bool SequenceDocument::EndAgrees(std::string_view typed) const {
-    return !EndMovable() ||
-           CheckEndEdit(typed, SelectionStart(), SelectionEnd(), sequence.cycle).kind == IntervalEdit::Unchanged;
+}  // namespace
+
+TypedTime SequenceDocument::ReadCycle(std::string_view typed) const {
+    if (!open) return TypedTime::Agrees;
+    return Reading(CheckCycleEdit(typed, sequence.cycle).kind);
 }
 
-bool SequenceDocument::ProgramFits() const { return brivon::ProgramFits(Compile().size(), sequence.deviceIndex); }
+TypedTime SequenceDocument::ReadStart(std::string_view typed) const {
+    if (!StartMovable()) return TypedTime::Agrees;
+    return Reading(CheckStartEdit(typed, SelectionStart(), SelectionEnd()).kind);
+}
+
+TypedTime SequenceDocument::ReadEnd(std::string_view typed) const {
+    if (!EndMovable()) return TypedTime::Agrees;
+    return Reading(CheckEndEdit(typed, SelectionStart(), SelectionEnd(), sequence.cycle).kind);
+}
 
 }  // namespace brivon

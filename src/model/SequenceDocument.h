@@ -62,6 +62,13 @@ enum class FieldOutcome {
 // What a click in add mode did.
 enum class AddOutcome { Added, Refused };
 
+// What the text in a time field means against the document.
+enum class TypedTime {
+    Agrees,    // the time the document holds, however written; nothing is pending
+    Differs,   // another time: settling applies it or puts it to the user
+    NotATime,  // settling asks whether to restore the field or edit the text further
+};
+
 // The open sequence and everything the user does to it: the selection, the
 // edit mode, the file it belongs to and whether it differs from that file.
 // Every rule of editing lives here; windows show the document and forward
@@ -118,7 +125,9 @@ public:
     // Selects interval of output; an interval the output does not have
     // clears the selection.
     void Select(std::size_t output, int interval);
-    void ClearSelection();
+    // Grows with every selection made: the Start and End fields then show
+    // the selected interval's bounds afresh, whatever was typed into them.
+    std::uint64_t Selections() const { return selections; }
     // A click in select mode at time t of output: selects the interval
     // there. On an output without changes there is nothing to select, and
     // the selection stays as it is.
@@ -153,15 +162,13 @@ public:
     FieldOutcome EditCycle(std::string_view typed, EditPrompts& prompts);
     FieldOutcome EditStart(std::string_view typed, EditPrompts& prompts);
     FieldOutcome EditEnd(std::string_view typed, EditPrompts& prompts);
-    // Whether typed means what the document holds, so that nothing is
-    // pending in that field (a field of an immovable bound always agrees).
-    bool CycleAgrees(std::string_view typed) const;
-    bool StartAgrees(std::string_view typed) const;
-    bool EndAgrees(std::string_view typed) const;
+    // What typed means in the cycle, start or end field (the field of a
+    // bound that cannot move always agrees).
+    TypedTime ReadCycle(std::string_view typed) const;
+    TypedTime ReadStart(std::string_view typed) const;
+    TypedTime ReadEnd(std::string_view typed) const;
 
     Program Compile() const { return CompileProgram(sequence); }
-    // Whether the compiled program can be sent to the device.
-    bool ProgramFits() const;
 
 private:
     // The sequence changed: a new revision, then the announcement.
@@ -175,6 +182,7 @@ private:
     std::uint64_t revision = 0;
     std::uint64_t savedRevision = 0;
     std::uint64_t generation = 0;
+    std::uint64_t selections = 0;
     EditMode mode = EditMode::Select;
     std::optional<Selection> selection;
     Listener changed;

@@ -16,7 +16,6 @@ class SequencerNewDialogTest : public ParentFrameTest {
 protected:
     static wxChoice* DeviceChoice(const wxDialog& dialog) { return ChildrenOf<wxChoice>(&dialog).at(0); }
     static wxTextCtrl* CycleField(const wxDialog& dialog) { return ChildrenOf<wxTextCtrl>(&dialog).at(0); }
-
 };
 
 TEST_F(SequencerNewDialogTest, OffersTheDeviceModelsAndAZeroCycle) {

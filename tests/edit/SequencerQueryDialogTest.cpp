@@ -80,8 +80,7 @@ TEST_F(SequencerQueryDialogTest, EachButtonEndsTheDialogWithItsIdentifier) {
         for (const int id : SequencerQueryDialog::ButtonIds(mode)) {
             SCOPED_TRACE(ModeName(mode) + ", button " + std::to_string(id));
             SequencerQueryDialog dialog(mode, "Which one?", frame, "Brivon - Sequencer");
-            const int result =
-                ShowModalAndAct(dialog, unexpectedDialogs, [&] { Click(dialog.FindWindow(id)); });
+            const int result = ShowModalAndAct(dialog, unexpectedDialogs, [&] { Click(dialog.FindWindow(id)); });
             EXPECT_EQ(result, id);
         }
     }

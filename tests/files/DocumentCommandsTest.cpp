@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DeviceTable.h"
 #include "DocumentCommands.h"
 #include "FileBytes.h"
 #include "SequenceFile.h"
@@ -32,6 +33,7 @@ public:
         seen.push_back("settle");
         return settles;
     }
+    void SettleBeforeClosing() override { seen.push_back("settle before closing"); }
     SaveAnswer AskToSave() override {
         seen.push_back("ask to save");
         return Next<SaveAnswer>(SaveAnswer::Cancel);
@@ -128,17 +130,19 @@ TEST_F(DocumentCommandsTest, ClosingAsksOnlyForAModifiedSequence) {
         bool closes;
         bool written;
     };
+    // clang-format off
     const Case cases[] = {
-        {"no sequence", false, false, false, {}, {"settle"}, true, false},
-        {"not modified", true, false, true, {}, {"settle"}, true, false},
-        {"Cancel", true, true, true, {SaveAnswer::Cancel}, {"settle", "ask to save"}, false, false},
-        {"No", true, true, true, {SaveAnswer::No}, {"settle", "ask to save"}, true, false},
-        {"Yes, to its own file", true, true, true, {SaveAnswer::Yes}, {"settle", "ask to save"}, true, true},
+        {"no sequence", false, false, false, {}, {"settle before closing"}, true, false},
+        {"not modified", true, false, true, {}, {"settle before closing"}, true, false},
+        {"Cancel", true, true, true, {SaveAnswer::Cancel}, {"settle before closing", "ask to save"}, false, false},
+        {"No", true, true, true, {SaveAnswer::No}, {"settle before closing", "ask to save"}, true, false},
+        {"Yes, to its own file", true, true, true, {SaveAnswer::Yes}, {"settle before closing", "ask to save"}, true, true},
         {"Yes, no file yet, dialog cancelled", true, true, false, {SaveAnswer::Yes, kCancel},
-         {"settle", "ask to save", "file to save"}, false, false},
+         {"settle before closing", "ask to save", "file to save"}, false, false},
         {"Yes, no file yet, a file chosen", true, true, false, {SaveAnswer::Yes, std::string("closing.bvq")},
-         {"settle", "ask to save", "file to save"}, true, true},
+         {"settle before closing", "ask to save", "file to save"}, true, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder files;
@@ -164,15 +168,37 @@ TEST_F(DocumentCommandsTest, NothingHappensWhileATypedTimeIsKeptForEditing) {
     OpenSample("kept.bvq");
     Modify();
     prompts.settles = false;
-    EXPECT_FALSE(commands.CloseWindow());
     commands.New();
     commands.Open();
     commands.Save();
     commands.SaveAs();
     commands.Program();
-    EXPECT_EQ(prompts.seen, Seen(6, "settle"));
+    EXPECT_EQ(prompts.seen, Seen(5, "settle"));
     EXPECT_TRUE(document.IsModified());
     EXPECT_FALSE(fs::exists(folder / "kept.bvq"));
+}
+
+// Text kept in a field for editing is no part of the sequence: closing goes
+// on to the save question, and each answer does what it does without it.
+TEST_F(DocumentCommandsTest, ClosingIsNeverHeldByAField) {
+    struct Case {
+        SaveAnswer answer;
+        bool closes;
+        bool written;
+    };
+    for (const Case& c : {Case{SaveAnswer::Yes, true, true}, Case{SaveAnswer::No, true, false},
+                          Case{SaveAnswer::Cancel, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        OpenSample("kept.bvq");
+        Modify();
+        prompts = {};
+        prompts.settles = false;
+        prompts.script = {c.answer};
+        EXPECT_EQ(commands.CloseWindow(), c.closes);
+        EXPECT_EQ(prompts.seen, (Seen{"settle before closing", "ask to save"}));
+        EXPECT_EQ(fs::exists(folder / "kept.bvq"), c.written);
+        fs::remove(folder / "kept.bvq");
+    }
 }
 
 // New and Open close the sequence first, asking for a modified one; a
@@ -189,6 +215,7 @@ TEST_F(DocumentCommandsTest, NewAndOpenCloseTheSequenceFirst) {
         bool opened;  // the file's sequence, not modified
         bool fresh;   // a new sequence, modified
     };
+    // clang-format off
     const Case cases[] = {
         {"New, cancelled in its dialog", false, {kCancel}, {"settle", "new sequence, offering 2"}, false, false},
         {"New on nothing", false, {NewSequenceChoice{0, TimeValue(30000)}}, {"settle", "new sequence, offering 2"},
@@ -201,6 +228,7 @@ TEST_F(DocumentCommandsTest, NewAndOpenCloseTheSequenceFirst) {
         {"Open after a modified sequence, No", true, {SaveAnswer::No, file.string()},
          {"settle", "ask to save", "file to open"}, true, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         document.Close();
@@ -289,6 +317,7 @@ TEST_F(DocumentCommandsTest, SaveAsAsksBeforeReplacingAnotherFile) {
         Seen seen;
         bool saved;
     };
+    // clang-format off
     const Case cases[] = {
         {"another file, No", "other.bvq", {PathOf("other.bvq"), false},
          {"settle", "file to save", "replace other.bvq"}, false},
@@ -299,6 +328,7 @@ TEST_F(DocumentCommandsTest, SaveAsAsksBeforeReplacingAnotherFile) {
          {"settle", "file to save"}, true},
         {"a new file", "new.bvq", {PathOf("new.bvq")}, {"settle", "file to save"}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(folder / "other.bvq", "precious");
@@ -354,7 +384,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveWhenClosingKeepsTheWindow) {
     fs::create_directory(folderAsTarget);
     prompts.script = {SaveAnswer::Yes, folderAsTarget.string()};
     EXPECT_FALSE(commands.CloseWindow());
-    EXPECT_EQ(prompts.seen, (Seen{"settle", "ask to save", "file to save", "save error"}));
+    EXPECT_EQ(prompts.seen, (Seen{"settle before closing", "ask to save", "file to save", "save error"}));
     EXPECT_TRUE(document.IsModified());
 }
 
@@ -367,7 +397,8 @@ TEST_F(DocumentCommandsTest, ProgramSendsWhatFitsAndRefusesTheRest) {
     EXPECT_EQ(prompts.programmed, document.Compile());
 
     std::uint32_t second = 0;
-    while (document.ProgramFits()) document.AddChangeAt(2, TimeValue(++second * 1000));
+    while (ProgramFits(document.Compile().size(), document.DeviceIndex()))
+        document.AddChangeAt(2, TimeValue(++second * 1000));
     prompts = {};
     commands.Program();
     EXPECT_EQ(prompts.seen, (Seen{"settle", "program error"}));

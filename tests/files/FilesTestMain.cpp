@@ -2,8 +2,7 @@
 
 #include "TimeValue.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // As in the editor and the tool: every time is whole seconds.
     brivon::SetTimeStep(1000);
     testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -216,8 +217,8 @@ TEST_F(DocumentTest, SaveAsAddsTheExtensionOnlyToAPlainNameWithTheSequenceFilter
         int filter;
         const char* written;
     };
-    for (const Case& c : {Case{"plain", 0, "plain.bvq"}, Case{"plain", 1, "plain"},
-                          Case{"notes.txt", 0, "notes.txt"}, Case{"two.dots.bvq", 0, "two.dots.bvq"}}) {
+    for (const Case& c : {Case{"plain", 0, "plain.bvq"}, Case{"plain", 1, "plain"}, Case{"notes.txt", 0, "notes.txt"},
+                          Case{"two.dots.bvq", 0, "two.dots.bvq"}}) {
         SCOPED_TRACE(std::string(c.typed) + " with filter " + std::to_string(c.filter));
         Open(sample);
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem),
@@ -286,13 +287,85 @@ TEST_F(DocumentTest, ClosingAsksOnlyForAModifiedSequence) {
     }
 }
 
+// Text that is no time, kept in a field after the user chose Edit, never
+// holds the window: the close box and Exit go straight to the save question,
+// and the sequence saved is the one without it. A time typed without
+// leaving its field is still taken in first.
+TEST_F(DocumentTest, ClosingIsNeverHeldByAField) {
+    struct Case {
+        const char* name;
+        bool viaExit;
+        const char* typed;
+        bool keptForEditing;  // no time: the user left the field and chose Edit
+        int answer;           // to the save question
+        std::uint32_t savedStart;
+    };
+    const Case cases[] = {
+        {"kept text, close box, Cancel", false, "junk", true, wxID_CANCEL, 0},
+        {"kept text, Exit, Cancel", true, "junk", true, wxID_CANCEL, 0},
+        {"kept text, Exit, No", true, "junk", true, wxID_NO, 0},
+        {"kept text, close box, Yes", false, "junk", true, wxID_YES, 10000},
+        {"no time, not yet left, Exit, Yes", true, "1:xx", false, wxID_YES, 10000},
+        {"a time typed, close box, Yes", false, "15 s", false, wxID_YES, 15000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain();
+        frame->SetSize(600, 700);
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 700); }));
+        const fs::path file = WriteSequence("closing.bvq", sample);
+        OpenFile(file);
+        // The user selects output 0 from 10 s to 20 s, switches output 3 on
+        // and types into Start.
+        ClickAt(Row(0), PointAt(Row(0), 0.25));
+        ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 1; }));
+        wxButton* output3 = frame->outputButtons[3];
+        if (c.keptForEditing) {
+            KeepForEditing(frame->startText, c.typed, output3);
+        } else {
+            ClickAt(output3, wxPoint(10, 5));
+            TypeKeys(frame->startText, c.typed);
+        }
+        ASSERT_TRUE(frame->Document().Output(3).InitialState());
+
+        const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
+        wxTEST_DIALOG(
+            {
+                if (c.viaExit)
+                    frame->ChooseMenuItem(frame->exitItem);
+                else
+                    PressCloseBox(frame);
+                EXPECT_TRUE(PumpUntilHandled(closeRequest)) << "the window never handled the close request";
+            },
+            ExpectSavePrompt(c.answer));
+        if (c.answer == wxID_CANCEL) {
+            // Nothing more is asked about the field, now or later.
+            const DialogWatch dialogs;
+            ASSERT_TRUE(PumpPastQueued());
+            EXPECT_EQ(dialogs.Came(), 0);
+            EXPECT_FALSE(frame->IsBeingDeleted());
+            EXPECT_EQ(frame->startText->GetValue(), c.typed);
+            EXPECT_TRUE(frame->IsModified());
+            continue;
+        }
+        ASSERT_TRUE(FrameGone());
+        brivon::Sequence expected = MakeSequence(1, 60000, {{c.savedStart, 20000}, {20000}}, {1, 3});
+        if (c.answer == wxID_NO) expected = sample;
+        EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(expected));
+    }
+}
+
 TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
     const fs::path folderAsTarget = folder / "archive.bvq";
     fs::create_directory(folderAsTarget);
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(0, "30 s"));
     const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
-    wxTEST_DIALOG(PressCloseBox(frame); EXPECT_TRUE(PumpUntilHandled(closeRequest)), ExpectSavePrompt(wxID_YES),
-                  ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
+    wxTEST_DIALOG(
+        {
+            PressCloseBox(frame);
+            EXPECT_TRUE(PumpUntilHandled(closeRequest));
+        },
+        ExpectSavePrompt(wxID_YES), ExpectFileDialog::Save(folderAsTarget), ExpectSaveError());
     ASSERT_TRUE(PumpPastQueued());
     EXPECT_FALSE(frame->IsBeingDeleted());
     EXPECT_TRUE(frame->IsModified());
@@ -310,8 +383,12 @@ TEST_F(DocumentTest, SaveSettlesATypedCycleFirst) {
     // Left for editing: nothing is written.
     frame->cycleText->ChangeValue("one hour");
     const std::string original = ReadBytes(file);
-    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Repeat)); frame->ClickTool(ToolId(MainTool::Save)),
-                  wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
+    wxTEST_DIALOG(
+        {
+            frame->ClickTool(ToolId(MainTool::Repeat));
+            frame->ClickTool(ToolId(MainTool::Save));
+        },
+        wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_TRUE(frame->IsModified());
     EXPECT_EQ(frame->cycleText->GetValue(), "one hour");

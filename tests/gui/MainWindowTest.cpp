@@ -21,8 +21,12 @@ TEST_F(MainWindowTest, StartsWithoutSequence) {
     EXPECT_EQ(frame->GetMinSize(), wxSize(400, 400));
     EXPECT_EQ(brivon::TimeStep(), 1000u);
     EXPECT_FALSE(frame->IsSequenceOpen());
-    const std::array<std::pair<int, bool>, 6> tools{
-        {{ToolId(MainTool::New), true}, {ToolId(MainTool::Open), true}, {ToolId(MainTool::Save), false}, {ToolId(MainTool::Add), false}, {ToolId(MainTool::Delete), false}, {ToolId(MainTool::Repeat), false}}};
+    const std::array<std::pair<int, bool>, 6> tools{{{ToolId(MainTool::New), true},
+                                                     {ToolId(MainTool::Open), true},
+                                                     {ToolId(MainTool::Save), false},
+                                                     {ToolId(MainTool::Add), false},
+                                                     {ToolId(MainTool::Delete), false},
+                                                     {ToolId(MainTool::Repeat), false}}};
     for (const auto& [id, enabled] : tools) EXPECT_EQ(frame->toolBar->GetToolEnabled(id), enabled) << "tool " << id;
     for (wxWindow* field : {static_cast<wxWindow*>(frame->cycleText), static_cast<wxWindow*>(frame->programButton),
                             static_cast<wxWindow*>(frame->memoryGauge)})
@@ -240,10 +244,12 @@ TEST_F(MainWindowTest, EnterMovesTheFocusOn) {
     wxTextCtrl* start = frame->startText;
     wxTextCtrl* end = frame->endText;
     wxWindow* program = frame->programButton;
+    // clang-format off
     const std::vector<Case> cases{
         {-1, cycle, program}, {0, cycle, end}, {0, end, program}, {1, cycle, start},
         {1, start, end},      {1, end, program}, {2, start, program}, {2, cycle, start},
     };
+    // clang-format on
     wxUIActionSimulator keyboard;
     for (const Case& c : cases) {
         wxTextCtrl* field = c.field;
@@ -270,8 +276,8 @@ TEST_F(MainWindowTest, ShowingASequenceGrowsTheWindowToFitIt) {
         EXPECT_GE(Row(i)->GetSize().y, SequencerOutput::kMinHeight) << "row " << i;
     }
     const wxRect client(frame->GetClientSize());
-    for (const wxWindow* control : std::initializer_list<const wxWindow*>{
-             frame->endText, frame->endPercentText, frame->programButton, frame->memoryGauge})
+    for (const wxWindow* control : std::initializer_list<const wxWindow*>{frame->endText, frame->endPercentText,
+                                                                          frame->programButton, frame->memoryGauge})
         EXPECT_TRUE(client.Contains(control->GetRect().Inflate(5))) << "with its border inside the window";
 
     const wxSize larger = frame->GetSize() + wxSize(120, 90);

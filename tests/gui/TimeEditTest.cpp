@@ -35,6 +35,7 @@ TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
     };
     const brivon::EditQuery lengthen = brivon::kLengthenCycleQuery;
     const brivon::EditQuery shorten = brivon::kShortenCycleQuery;
+    // clang-format off
     const std::vector<Case> cases{
         {"scale 10 s to 20 s", 10000, {2000, 5000, 8000}, "20 s", lengthen, ScaleByPercent, "00:00:20",
          {4000, 10000, 16000}},
@@ -44,6 +45,7 @@ TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
         {"append 10 s to 20 s", 10000, {2000, 6000, 8000}, "00:00:20", lengthen, Append, "00:00:20",
          {2000, 6000, 8000}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(MakeSequence(0, c.cycleMs, {c.changes, c.changes}));
@@ -126,6 +128,7 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
     };
     const brivon::EditQuery startOverlap = brivon::kStartOverlapQuery;
     const brivon::EditQuery endOverlap = brivon::kEndOverlapQuery;
+    // clang-format off
     const std::vector<Case> cases{
         {"start over the previous interval", Start, 3, "3 s", startOverlap, Overlap, {2000, 3000, 8000}, 2,
          "00:00:03"},
@@ -133,6 +136,7 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
          "00:00:04"},
         {"end before the last interval", End, 3, "9 s", {}, Append, {2000, 4000, 6000, 9000}, 3, "00:00:09"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Open(MakeSequence(0, 10000, {{2000, 4000, 6000, 8000}}));
@@ -279,22 +283,62 @@ TEST_F(TimeEditTest, ClickOnARowSettlesTheTypedTimeFirst) {
     ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 4; }));
     EXPECT_EQ(ChangesOf(0), (Changes{2000, 5000, 6000, 8000}));
     EXPECT_TRUE(frame->IsModified());
+}
 
-    // Text kept for editing keeps the selection as well: the click does nothing.
-    Select(0, 2);
-    frame->startText->SetFocus();
-    ASSERT_TRUE(FocusIn(frame->startText));
-    frame->startText->ChangeValue("5 ms");
-    wxTEST_DIALOG(
-        {
-            const DialogWatch dialogs;
-            ClickAt(Row(0), lastInterval + wxPoint(10, 0));
-            EXPECT_TRUE(PumpUntil([&] { return dialogs.Came() > 0; }));
-        },
-        wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidStartQuery));
-    EXPECT_EQ(Row(0)->SelectedInterval(), 2);
-    EXPECT_EQ(frame->startText->GetValue(), "5 ms");
-    EXPECT_TRUE(FocusIn(frame->startText));
+// Text that is no time, kept after the user chose Edit, does not hold a
+// click on a row: the click selects at once, asking nothing, and the fields
+// show the new interval.
+TEST_F(TimeEditTest, ClickOnARowSelectsWhileAFieldKeepsTextForEditing) {
+    frame->SetSize(600, 700);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 700); }));
+    Open(MakeSequence(0, 10000, {{2000, 4000, 6000, 8000}}));
+    ClickAt(Row(0), PointAt(Row(0), 0.5));
+    ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 2; }));
+    KeepForEditing(frame->startText, "5 ms", frame->outputButtons[3]);
+
+    const DialogWatch dialogs;
+    ClickAt(Row(0), PointAt(Row(0), 0.9, 10));
+    ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 4; })) << "the click selected nothing";
+    EXPECT_EQ(frame->startText->GetValue(), "00:00:08");
+    EXPECT_EQ(frame->endText->GetValue(), "00:00:10");
+    ASSERT_TRUE(PumpPastQueued());
+    EXPECT_EQ(dialogs.Came(), 0);
+    EXPECT_EQ(ChangesOf(0), (Changes{2000, 4000, 6000, 8000}));
+}
+
+// A newly selected interval shows its own bounds in their normal form, also
+// where the field holds the same time written another way.
+TEST_F(TimeEditTest, SelectingAnIntervalRewritesStartAndEndInTheirNormalForm) {
+    struct Case {
+        const char* name;
+        bool start;
+        const char* typed;
+        std::size_t selectedNext;  // row whose middle interval is clicked next
+    };
+    const Case cases[] = {
+        {"start, another row", true, "2 s", 1},
+        {"end, another row", false, "0:06", 1},
+        {"start, the same interval again", true, "0:02", 0},
+    };
+    frame->SetSize(600, 700);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 700); }));
+    // Rows 0 and 1 both have their middle interval from 2 s to 6 s.
+    Open(MakeSequence(0, 10000, {{2000, 6000}, {2000, 6000}}));
+    int dx = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickAt(Row(0), PointAt(Row(0), 0.4, dx += 6));
+        ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 1; }));
+        wxTextCtrl* field = c.start ? frame->startText : frame->endText;
+        TypeKeys(field, c.typed);
+        ClickAt(Row(c.selectedNext), PointAt(Row(c.selectedNext), 0.4, dx += 6));
+        ASSERT_TRUE(PumpUntil([&] { return Row(c.selectedNext)->SelectedInterval() == 1; }));
+        EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == (c.start ? "00:00:02" : "00:00:06"); }))
+            << "the field shows " << field->GetValue();
+        EXPECT_EQ(frame->startText->GetValue(), "00:00:02");
+        EXPECT_EQ(frame->endText->GetValue(), "00:00:06");
+        EXPECT_FALSE(frame->IsModified());
+    }
 }
 
 }  // namespace

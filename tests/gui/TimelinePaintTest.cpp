@@ -157,7 +157,8 @@ TEST_F(TimelinePaintTest, HoverLabelsStayInsideTheRow) {
         const char* percent;
         const char* time;
     };
-    for (const Case& c : {Case{2, "0.8%", "00:00:00"}, Case{125, "50.0%", "00:00:50"}, Case{248, "99.2%", "00:01:39"}}) {
+    for (const Case& c :
+         {Case{2, "0.8%", "00:00:00"}, Case{125, "50.0%", "00:00:50"}, Case{248, "99.2%", "00:01:39"}}) {
         SCOPED_TRACE(c.y);
         HoverAt(c.y);
         ASSERT_TRUE(row->IsHoverVisible());

@@ -51,7 +51,7 @@ public:
         setenv("LANGUAGE", language, 1);
         setenv("LANG", locale ? locale : language, 1);
         if (localeFolder) setenv("LOCPATH", localeFolder, 1);
-        SetUpTranslations(TEST_CATALOG_FOLDER);
+        SetUpTranslations({TEST_CATALOG_FOLDER});
     }
     ~ScopedLanguage() {
         wxTranslations::Set(nullptr);

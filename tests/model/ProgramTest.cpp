@@ -66,8 +66,7 @@ TEST_F(ProgramTest, ChangesWithinOneSecondGiveAStepOfNoDuration) {
     sequence.outputs[0].AddChange(TimeValue(10'000));
     sequence.outputs[1].AddChange(TimeValue(10'500));
     const Bytes program = CompileProgram(sequence);
-    EXPECT_EQ(Bytes(program.begin() + 4, program.end() - 2),
-              (Bytes{0, 0, 10, 0x00, 0, 0, 0, 0x01, 0, 0, 50, 0x03}));
+    EXPECT_EQ(Bytes(program.begin() + 4, program.end() - 2), (Bytes{0, 0, 10, 0x00, 0, 0, 0, 0x01, 0, 0, 50, 0x03}));
 }
 
 TEST_F(ProgramTest, AChangeAtZeroGivesAFirstStepOfNoDuration) {

@@ -49,9 +49,21 @@ Changes MsOf(const ChangeList& list) {
     return ms;
 }
 
+// What a field's text reads as, known from what settling it did: nothing,
+// the invalid-time question, or what a time leads to.
+TypedTime ReadingOf(FieldOutcome outcome, const std::vector<EditQuestion>& asked) {
+    if (outcome == FieldOutcome::Unchanged) return TypedTime::Agrees;
+    for (const EditQuestion invalid :
+         {EditQuestion::InvalidCycle, EditQuestion::InvalidStart, EditQuestion::InvalidEnd})
+        if (asked == std::vector<EditQuestion>{invalid}) return TypedTime::NotATime;
+    return TypedTime::Differs;
+}
+
 class SequenceDocumentTest : public ::testing::Test {
 protected:
-    SequenceDocumentTest() { document.SetListener([this] { ++announcements; }); }
+    SequenceDocumentTest() {
+        document.SetListener([this] { ++announcements; });
+    }
 
     // An opened sequence of device 0 on cycleMs, both first outputs with changes.
     void OpenWith(std::uint32_t cycleMs, const Changes& changes) {
@@ -170,8 +182,8 @@ TEST_F(SequenceDocumentTest, SelectionBelongsToOneOutputAndTellsWhichBoundsMove)
         std::uint32_t start, end;
         bool startMovable, endMovable;
     };
-    for (const Case& c : {Case{0, 0, 2000, false, true}, Case{1, 2000, 5000, true, true},
-                          Case{2, 5000, 10000, true, false}}) {
+    for (const Case& c :
+         {Case{0, 0, 2000, false, true}, Case{1, 2000, 5000, true, true}, Case{2, 5000, 10000, true, false}}) {
         SCOPED_TRACE(c.interval);
         document.Select(1, c.interval);
         EXPECT_EQ(document.SelectedIntervalOf(1), c.interval);
@@ -220,6 +232,7 @@ TEST_F(SequenceDocumentTest, TypedCycleLengthsFollowTheAnswers) {
         Changes after;
     };
     using Q = EditQuestion;
+    // clang-format off
     const Case cases[] = {
         {"the same length written differently", "0:10", {}, kNoAnswer, FieldOutcome::Unchanged, 10000, {2000, 6000, 8000}},
         {"scale up", "20 s", {Q::LengthenCycle}, QueryResult::ScaleByPercent, FieldOutcome::Applied, 20000,
@@ -239,12 +252,13 @@ TEST_F(SequenceDocumentTest, TypedCycleLengthsFollowTheAnswers) {
         {"empty, restore", "", {Q::InvalidCycle}, QueryResult::Restore, FieldOutcome::Restored, 10000,
          {2000, 6000, 8000}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWith(10000, {2000, 6000, 8000});
         document.Select(0, 1);
         ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<QueryResult>{} : std::deque<QueryResult>{c.answer});
-        EXPECT_FALSE(document.CycleAgrees(c.typed) && c.outcome != FieldOutcome::Unchanged);
+        EXPECT_EQ(document.ReadCycle(c.typed), ReadingOf(c.outcome, c.asked));
         EXPECT_EQ(document.EditCycle(c.typed, prompts), c.outcome);
         EXPECT_EQ(prompts.asked, c.asked);
         EXPECT_EQ(document.Cycle().ms, c.cycle);
@@ -273,6 +287,7 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
     using Q = EditQuestion;
     using P = EditProblem;
     const Changes kept{2000, 4000, 6000, 8000};
+    // clang-format off
     const Case cases[] = {
         {"start unchanged", true, "00:00:04", {}, kNoAnswer, FieldOutcome::Unchanged, {}, kept, 4000, 6000},
         {"start within the previous interval", true, "3 s", {}, kNoAnswer, FieldOutcome::Applied, {}, {2000, 3000, 6000, 8000},
@@ -301,12 +316,15 @@ TEST_F(SequenceDocumentTest, TypedStartsAndEndsFollowTheAnswers) {
         {"end before the start", false, "3 s", {}, kNoAnswer, FieldOutcome::RestoredFocused, {P::EndOutOfRange}, kept, 4000,
          6000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWith(10000, {2000, 4000, 6000, 8000});
         document.Select(0, 2);
         ScriptedEditPrompts prompts(c.asked.empty() ? std::deque<QueryResult>{} : std::deque<QueryResult>{c.answer});
-        const FieldOutcome outcome = c.start ? document.EditStart(c.typed, prompts) : document.EditEnd(c.typed, prompts);
+        EXPECT_EQ(c.start ? document.ReadStart(c.typed) : document.ReadEnd(c.typed), ReadingOf(c.outcome, c.asked));
+        const FieldOutcome outcome =
+            c.start ? document.EditStart(c.typed, prompts) : document.EditEnd(c.typed, prompts);
         EXPECT_EQ(outcome, c.outcome);
         EXPECT_EQ(prompts.asked, c.asked);
         EXPECT_EQ(prompts.told, c.told);
@@ -325,23 +343,25 @@ TEST_F(SequenceDocumentTest, BoundsThatCannotMoveIgnoreTheirFields) {
     ScriptedEditPrompts noQuestions;
     document.Select(0, 0);
     EXPECT_EQ(document.EditStart("junk", noQuestions), FieldOutcome::Unchanged);
-    EXPECT_TRUE(document.StartAgrees("junk"));
-    EXPECT_FALSE(document.EndAgrees("junk"));
+    EXPECT_EQ(document.ReadStart("junk"), TypedTime::Agrees);
+    EXPECT_EQ(document.ReadEnd("junk"), TypedTime::NotATime);
     document.Select(0, 1);
     EXPECT_EQ(document.EditEnd("junk", noQuestions), FieldOutcome::Unchanged);
-    EXPECT_TRUE(document.EndAgrees("junk"));
+    EXPECT_EQ(document.ReadEnd("junk"), TypedTime::Agrees);
     EXPECT_EQ(MsOf(document.Output(0)), (Changes{2000}));
 }
 
-// The device's memory holds at most 127 bytes: the program fits up to there.
+// The device's memory holds at most 127 bytes: the document's program, as
+// Program checks it, fits up to there.
 TEST_F(SequenceDocumentTest, ProgramFitsTheDeviceMemoryUpToItsLastByte) {
     document.New(0, Seconds(1000));
+    const auto fits = [&] { return ProgramFits(document.Compile().size(), document.DeviceIndex()); };
     std::uint32_t second = 0;
     while (document.Compile().size() <= 127) {
-        EXPECT_TRUE(document.ProgramFits()) << document.Compile().size() << " bytes";
+        EXPECT_TRUE(fits()) << document.Compile().size() << " bytes";
         document.AddChangeAt(0, Seconds(++second));
     }
-    EXPECT_FALSE(document.ProgramFits()) << document.Compile().size() << " bytes";
+    EXPECT_FALSE(fits()) << document.Compile().size() << " bytes";
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ TEST_F(TimeValueTest, ParsesEveryForm) {
 }
 
 TEST_F(TimeValueTest, RejectsWhatIsNotATimeAndKeepsTheValue) {
+    // clang-format off
     const char* const cases[] = {
         "", "   ", "5 min ", "01:02:03 ", "10", "3 hr", "5 ms", "5 SECONDZ", "min", "1:", "1::2", "12:30x",
         // negative numbers
@@ -83,6 +84,7 @@ TEST_F(TimeValueTest, RejectsWhatIsNotATimeAndKeepsTheValue) {
         // not finite
         "inf s", "-inf s", "nan s", "1:inf", "00:00:nan",
     };
+    // clang-format on
     for (const char* input : cases) {
         SCOPED_TRACE(input);
         TimeValue value(42'000);
@@ -97,6 +99,7 @@ TEST_F(TimeValueTest, RejectsWhatIsNotATimeAndKeepsTheValue) {
 }
 
 TEST_F(TimeValueTest, FormatsDaysHoursMinutesSeconds) {
+    // clang-format off
     const std::pair<std::uint32_t, const char*> cases[] = {
         {0, "00:00:00"},          {5'000, "00:00:05"},           {65'000, "00:01:05"},
         {3'600'000, "01:00:00"},  {86'400'000, "1d 00:00:00"},   {90'061'000, "1d 01:01:01"},
@@ -104,6 +107,7 @@ TEST_F(TimeValueTest, FormatsDaysHoursMinutesSeconds) {
         // below the step of a second a fraction shows
         {5'500, "00:00:5.5"},     {59'999, "00:00:59.999"},       {86'400'001, "1d 00:00:0.001"},
     };
+    // clang-format on
     for (const auto& [ms, text] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(FormatMilliseconds(ms), text);

@@ -325,10 +325,14 @@ TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRo
                 Click(StartStop());
                 // A transmission that ended by itself (Failed on a stalling
                 // machine) just before the click is started again by it.
-                if (Status()->GetLabel() == "Starting in...3")
+                const wxString status = Status()->GetLabel();
+                const bool startedAgain =
+                    StartStop()->GetLabel() == "Stop" &&
+                    (status == "Programming...Failed" || status == "Programming...Done" || status == "Starting in...3");
+                if (startedAgain)
                     ++endedBeforeStop;
                 else
-                    stopped = Status()->GetLabel() == "Programming...Stopped" && StartStop()->GetLabel() == "Start";
+                    stopped = status == "Programming...Stopped" && StartStop()->GetLabel() == "Start";
                 PumpForTimeItself(200ms);
             }
             closing = Clock::now();

@@ -41,7 +41,9 @@ inline std::vector<HostileFile> HostileFiles() {
 
     return {
         {"binary data", binary},
-        {"NUL byte in a change line", FileWithOutput0(InsertLine(std::string("10\0" "000", 6)))},
+        {"NUL byte in a change line", FileWithOutput0(InsertLine(std::string("10\0"
+                                                                             "000",
+                                                                             6)))},
         {"line of ten million characters", kHostileHeader + std::string(10'000'000, 'x') + "\r\n</BrivonSequencer>"},
         {"change time beyond 32 bits", FileWithOutput0(InsertLine("4294967297000"))},
         {"cycle beyond 32 bits",

@@ -42,9 +42,7 @@ public:
 
     bool Mounted() const { return mounted; }
     const std::string& Reason() const { return reason; }
-    bool RemountReadOnly() {
-        return ::mount("tmpfs", point.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
+    bool RemountReadOnly() { return ::mount("tmpfs", point.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
 private:
     fs::path point;

@@ -54,6 +54,7 @@ TEST_F(SettingsRecoveryTest, StartsWithinReachAndNewWorks) {
         std::optional<wxSize> size;       // the default size when empty
         int preselected;                  // model index in New's dialog
     };
+    // clang-format off
     const Case cases[] = {
         {"garbage", "\x7f\x45\x4c\x46\x02\x01\x01\n]]][[[\n==\n\xff\xfe\n", {}, {}, 0},
         {"wrong types", "[Sequencer]\nWidth=1e3\nHeight=\"480\"\nPosX=0x10\nPosY=[]\nDeviceID=true\n", {}, {}, 0},
@@ -73,6 +74,7 @@ TEST_F(SettingsRecoveryTest, StartsWithinReachAndNewWorks) {
          "[Sequencer]\nWidth=640\nHeight=480\nPosX=-100\nPosY=-50\nDeviceID=1\n", wxPoint(-100, -50),
          wxSize(640, 480), 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteStore(c.store);

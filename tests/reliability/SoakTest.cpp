@@ -96,23 +96,18 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
         const brivon::Sequence before = frame->CurrentSequence();
         const int kind = Random(5);
         switch (kind) {
-        case 0:  // add a change
-            frame->ClickTool(ToolId(MainTool::Add));
-            row->ProcessWindowEvent(press);
-            break;
-        case 1:  // select an interval and delete its start
-            row->ProcessWindowEvent(press);
-            if (frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete))) frame->ClickTool(ToolId(MainTool::Delete));
-            break;
-        case 2:
-            SendClick(frame->outputButtons[output]);
-            break;
-        case 3:
-            frame->ClickTool(ToolId(MainTool::Repeat));
-            break;
-        default:
-            frame->ApplyCycleTime(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0);
-            break;
+            case 0:  // add a change
+                frame->ClickTool(ToolId(MainTool::Add));
+                row->ProcessWindowEvent(press);
+                break;
+            case 1:  // select an interval and delete its start
+                row->ProcessWindowEvent(press);
+                if (frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)))
+                    frame->ClickTool(ToolId(MainTool::Delete));
+                break;
+            case 2: SendClick(frame->outputButtons[output]); break;
+            case 3: frame->ClickTool(ToolId(MainTool::Repeat)); break;
+            default: frame->ApplyCycleTime(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0); break;
         }
         ASSERT_TRUE(PumpPastQueued());
         if (frame->CurrentSequence() != before) ++effective[kind];

@@ -32,6 +32,7 @@ std::vector<std::uint32_t> Pixels(const wxBitmap& bitmap) {
 
 const std::vector<ToolCase>& ToolCases() {
     using brivon::resources::ToolImage;
+    // clang-format off
     static const std::vector<ToolCase> cases{
         {ToolImage::New, ToolId(MainTool::New), "New", new_tool_xpm, new_tool_32_xpm, {0x000000, 0xFFFFFF},
          1369077845340898612ull},
@@ -45,6 +46,7 @@ const std::vector<ToolCase>& ToolCases() {
         {ToolImage::Repeat, ToolId(MainTool::Repeat), "Repeat", repeat_tool_xpm, repeat_tool_32_xpm, {0x000000, 0x18ABFF},
          6978269055425322273ull},
     };
+    // clang-format on
     return cases;
 }
 

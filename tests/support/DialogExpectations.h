@@ -35,8 +35,7 @@ protected:
     int OnInvoked(brivon::SequencerQueryDialog* dialog) const override {
         EXPECT_EQ(dialog->GetTitle(), brivon::kSequencerTitle);
         std::vector<int> shown;
-        for (const wxButton* button : ChildrenOf<wxButton>(dialog))
-            shown.push_back(button->GetId());
+        for (const wxButton* button : ChildrenOf<wxButton>(dialog)) shown.push_back(button->GetId());
         if (expected) {
             EXPECT_EQ(shown, brivon::SequencerQueryDialog::ButtonIds(expected->mode))
                 << "query mode " << static_cast<int>(expected->mode);

@@ -67,8 +67,8 @@ private:
     // into the name field, in the open dialog picked in its folder. GTK takes
     // it in once it has read the folder; GetPath() then returns it. A file
     // that does not exist cannot be picked: the open dialog then returns no
-    // path; nor can a folder that does not exist be typed. wx lets no path into the name field, so GTK's own call does it
-    // (looked up at run time: the GTK headers are not installed).
+    // path; nor can a folder that does not exist be typed. wx lets no path into the name field, so GTK's own call does
+    // it (looked up at run time: the GTK headers are not installed).
     void Choose(wxFileDialog& dialog) const {
         if (style == wxFD_SAVE) {
             using SetCurrentName = void (*)(void*, const char*);

@@ -16,8 +16,8 @@ LightSensor::~LightSensor() {
 
 wxColour LightSensor::Pixel(const wxPoint& screenPoint) {
     if (!display) return wxNullColour;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), screenPoint.x, screenPoint.y, 1, 1, AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), screenPoint.x, screenPoint.y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return wxNullColour;
     const unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);

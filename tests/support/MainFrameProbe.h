@@ -24,6 +24,7 @@ class MainFrameProbe : public MainFrame {
 public:
     MainFrameProbe() : MainFrame("Brivon - Sequencer", wxSize(300, 300)) {}
 
+    using MainFrame::aboutItem;
     using MainFrame::bottomSizer;
     using MainFrame::cycleText;
     using MainFrame::endPercentText;
@@ -39,15 +40,12 @@ public:
     using MainFrame::programButton;
     using MainFrame::saveAsItem;
     using MainFrame::saveItem;
-    using MainFrame::aboutItem;
     using MainFrame::startPercentText;
     using MainFrame::startText;
     using MainFrame::toolBar;
 
     // A time field lost the focus and its check has not run yet.
-    bool FieldCheckPending() const {
-        return fieldSettler->AnyPending();
-    }
+    bool FieldCheckPending() const { return fieldSettler->AnyPending(); }
 
     // Chooses a menu item as the menu does.
     void ChooseMenuItem(const wxMenuItem* item) {

@@ -15,6 +15,63 @@
 
 namespace brivon {
 
+// Answers every conflict query for real while it lives, as the user does:
+// once one is on the screen, moves the pointer to the button of the answer
+// and clicks. The fixture's safety net is suspended meanwhile, or it would
+// answer the dialogs itself.
+class RealQueryAnswer : public wxTimer {
+public:
+    RealQueryAnswer(GTestModalHook& net, brivon::QueryResult answerGiven)
+        : safetyNet(net), answer(static_cast<int>(answerGiven)) {
+        safetyNet.Unregister();
+        Start(50);
+    }
+    ~RealQueryAnswer() override {
+        Stop();
+        safetyNet.Register();
+    }
+    RealQueryAnswer(const RealQueryAnswer&) = delete;
+    RealQueryAnswer& operator=(const RealQueryAnswer&) = delete;
+
+    // How many queries were answered.
+    int Answered() const { return answered; }
+
+    void Notify() override {
+        SequencerQueryDialog* shown = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* query = dynamic_cast<SequencerQueryDialog*>(window); query && query->IsShownOnScreen())
+                shown = query;
+        // Every dialog gets an identifier of its own: one that comes up right
+        // after the answered one closed is another question.
+        if (!shown || shown->GetId() == answeredQuery) return;
+        wxWindow* button = shown->FindWindow(answer);
+        if (!button) return;
+        wxUIActionSimulator simulator;
+        // A dialog that came up in the middle of a click: the user lets go first.
+        if (wxGetMouseState().LeftIsDown()) {
+            simulator.MouseUp();
+            return;
+        }
+        if (!pointed) {
+            const wxRect rect = button->GetScreenRect();
+            simulator.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+            pointed = true;
+        } else {
+            simulator.MouseClick();
+            ++answered;
+            pointed = false;
+            answeredQuery = shown->GetId();
+        }
+    }
+
+private:
+    GTestModalHook& safetyNet;
+    int answer;
+    bool pointed = false;
+    int answeredQuery = wxID_NONE;
+    int answered = 0;
+};
+
 class TimeFieldTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -64,9 +121,34 @@ protected:
         ASSERT_TRUE(PumpPastQueued());
     }
 
-    void Select(std::size_t row, int interval) {
-        Row(row)->SetSelectedInterval(interval);
+    // Clicks into field, empties it and types text with the keys, leaving
+    // the focus in the field.
+    void TypeKeys(wxTextCtrl* field, const char* text) {
+        if (wxWindow::FindFocus() != field) {
+            ClickAt(field, wxPoint(field->GetSize().x / 2, field->GetSize().y / 2));
+            ASSERT_TRUE(FocusIn(field));
+        }
+        field->ChangeValue("");
+        wxUIActionSimulator().Text(text);
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == text; })) << "typed " << text;
     }
+
+    // The user types text that is no time into field, leaves it with a click
+    // on the button other (which acts) and chooses Edit in the question,
+    // asked once: the text stays, and the focus is back in the field.
+    void KeepForEditing(wxTextCtrl* field, const char* text, wxButton* other) {
+        TypeKeys(field, text);
+        RealQueryAnswer edit(unexpectedDialogs, brivon::QueryResult::Edit);
+        ClickAt(other, wxPoint(other->GetSize().x / 2, other->GetSize().y / 2));
+        ASSERT_TRUE(PumpUntil([&] { return edit.Answered() == 1; })) << "no question about " << text;
+        ASSERT_TRUE(FocusIn(field));
+        // Time for a second question, which must not come.
+        PumpForTimeItself(std::chrono::milliseconds(300));
+        ASSERT_EQ(edit.Answered(), 1);
+        ASSERT_EQ(field->GetValue(), text);
+    }
+
+    void Select(std::size_t row, int interval) { Row(row)->SetSelectedInterval(interval); }
 
     std::vector<std::uint32_t> ChangesOf(std::size_t row) const {
         std::vector<std::uint32_t> ms;
@@ -78,63 +160,6 @@ protected:
     bool FocusIn(const wxWindow* window) {
         return PumpUntil([&] { return wxWindow::FindFocus() == window; }, std::chrono::milliseconds(1000));
     }
-};
-
-// Answers every conflict query for real while it lives, as the user does:
-// once one is on the screen, moves the pointer to the button of the answer
-// and clicks. The fixture's safety net is suspended meanwhile, or it would
-// answer the dialogs itself.
-class RealQueryAnswer : public wxTimer {
-public:
-    RealQueryAnswer(GTestModalHook& net, brivon::QueryResult answerGiven)
-        : safetyNet(net), answer(static_cast<int>(answerGiven)) {
-        safetyNet.Unregister();
-        Start(50);
-    }
-    ~RealQueryAnswer() override {
-        Stop();
-        safetyNet.Register();
-    }
-    RealQueryAnswer(const RealQueryAnswer&) = delete;
-    RealQueryAnswer& operator=(const RealQueryAnswer&) = delete;
-
-    // How many queries were answered.
-    int Answered() const { return answered; }
-
-    void Notify() override {
-        wxWindow* button = nullptr;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* query = dynamic_cast<SequencerQueryDialog*>(window); query && query->IsShownOnScreen())
-                button = query->FindWindow(answer);
-        if (!button) {
-            closing = false;
-            return;
-        }
-        if (closing) return;
-        wxUIActionSimulator simulator;
-        // A dialog that came up in the middle of a click: the user lets go first.
-        if (wxGetMouseState().LeftIsDown()) {
-            simulator.MouseUp();
-            return;
-        }
-        if (!pointed) {
-            const wxRect rect = button->GetScreenRect();
-            simulator.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-            pointed = true;
-        } else {
-            simulator.MouseClick();
-            ++answered;
-            pointed = false;
-            closing = true;
-        }
-    }
-
-private:
-    GTestModalHook& safetyNet;
-    int answer;
-    bool pointed = false;
-    bool closing = false;
-    int answered = 0;
 };
 
 }  // namespace brivon

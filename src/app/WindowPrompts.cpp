@@ -1,3 +1,5 @@
+#include "WindowPrompts.h"
+
 #include <filesystem>
 #include <string>
 
@@ -6,13 +8,10 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-#include "AboutDlg.h"
 #include "EditMessages.h"
-#include "MainFrame.h"
 #include "MessageText.h"
 #include "ScreenProgrammerDialog.h"
 #include "SequencerNewDialog.h"
-#include "WindowPrompts.h"
 
 namespace brivon {
 
@@ -42,7 +41,6 @@ constexpr const char* kOpenErrorMessage =
 constexpr const char* kProgramErrorTitle = wxTRANSLATE("Brivon - Program error");
 constexpr const char* kProgramErrorMessage =
     wxTRANSLATE("Unable to program. The program exceeds the maximum memory of this device.");
-constexpr const char* kAboutTitle = wxTRANSLATE("Brivon - About");
 
 int ShowMessage(wxWindow* parent, const char* caption, const char* message, long style) {
     wxMessageDialog box(parent, wxGetTranslation(message), wxGetTranslation(caption), style);
@@ -66,8 +64,9 @@ wxString ChosenSavePath(const wxFileDialog& dialog) {
 
 }  // namespace
 
-WindowPrompts::WindowPrompts(wxWindow& parentWindow, std::function<bool()> settleTyped)
-    : parent(parentWindow), settle(std::move(settleTyped)) {}
+WindowPrompts::WindowPrompts(wxWindow& parentWindow, std::function<bool()> settleTyped,
+                             std::function<void()> settleTypedBeforeClosing)
+    : parent(parentWindow), settle(std::move(settleTyped)), settleBeforeClosing(std::move(settleTypedBeforeClosing)) {}
 
 brivon::SaveAnswer WindowPrompts::AskToSave() {
     switch (ShowMessage(&parent, kSavePromptTitle, kSavePromptMessage, wxYES_NO | wxCANCEL)) {
@@ -129,42 +128,6 @@ void WindowPrompts::RunProgrammer(const brivon::Program& program) {
     ScreenProgrammerDialog dialog(&parent);
     dialog.SetProgram(program);
     dialog.ShowModal();
-}
-
-void MainFrame::OnNew(wxCommandEvent&) { commands.New(); }
-
-void MainFrame::OnOpen(wxCommandEvent&) { commands.Open(); }
-
-void MainFrame::OnSave(wxCommandEvent&) { commands.Save(); }
-
-void MainFrame::OnSaveAs(wxCommandEvent&) { commands.SaveAs(); }
-
-void MainFrame::OnProgram(wxCommandEvent&) { commands.Program(); }
-
-void MainFrame::OnExit(wxCommandEvent&) {
-    SaveSettings();
-    Close(true);
-}
-
-void MainFrame::OnClose(wxCloseEvent& event) {
-    if (!commands.CloseWindow()) {
-        // Also a close that cannot be vetoed (Exit forces it) asks and, when
-        // the user cancels or the save fails, keeps the window: the toolkit
-        // destroys nothing by itself, only Destroy below ends the program,
-        // and a sequence must never be lost without the user's word.
-        if (event.CanVeto()) event.Veto();
-        return;
-    }
-    SaveSettings();
-    Destroy();
-}
-
-void MainFrame::OnAbout(wxCommandEvent&) {
-    // TRANSLATORS: the About box, four lines; the product number and the web
-    // address stay as they are.
-    const wxString text = _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.example.com/");
-    AboutDlg about(this, wxGetTranslation(kAboutTitle), text);
-    about.ShowModal();
 }
 
 }  // namespace brivon

@@ -1,0 +1,48 @@
+#include <wx/intl.h>
+
+#include "AboutDlg.h"
+#include "MainFrame.h"
+
+namespace brivon {
+
+namespace {
+constexpr const char* kAboutTitle = wxTRANSLATE("Brivon - About");
+}  // namespace
+
+void MainFrame::OnNew(wxCommandEvent&) { commands.New(); }
+
+void MainFrame::OnOpen(wxCommandEvent&) { commands.Open(); }
+
+void MainFrame::OnSave(wxCommandEvent&) { commands.Save(); }
+
+void MainFrame::OnSaveAs(wxCommandEvent&) { commands.SaveAs(); }
+
+void MainFrame::OnProgram(wxCommandEvent&) { commands.Program(); }
+
+void MainFrame::OnExit(wxCommandEvent&) {
+    SaveSettings();
+    Close(true);
+}
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+    if (!commands.CloseWindow()) {
+        // Also a close that cannot be vetoed (Exit forces it) asks and, when
+        // the user cancels or the save fails, keeps the window: the toolkit
+        // destroys nothing by itself, only Destroy below ends the program,
+        // and a sequence must never be lost without the user's word.
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
+    SaveSettings();
+    Destroy();
+}
+
+void MainFrame::OnAbout(wxCommandEvent&) {
+    // TRANSLATORS: the About box, four lines; the product number and the web
+    // address stay as they are.
+    const wxString text = _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.example.com/");
+    AboutDlg about(this, wxGetTranslation(kAboutTitle), text);
+    about.ShowModal();
+}
+
+}  // namespace brivon
