@@ -17,7 +17,7 @@ files=$(ls src/app/*.cpp src/app/*.h src/edit/*.cpp src/edit/*.h src/timeline/*.
 
 # shellcheck disable=SC2086 # the file names have no spaces
 "$xgettext" --language=C++ --from-code=UTF-8 \
-    --keyword=_ --keyword=wxTRANSLATE --keyword=wxPLURAL:1,2 --keyword=N_ \
+    --keyword=_ --keyword=wxTRANSLATE --keyword=wxPLURAL:1,2 \
     --keyword=wxGETTEXT_IN_CONTEXT:1c,2 --keyword=wxTRANSLATE_IN_CONTEXT:1c,2 \
     --add-comments=TRANSLATORS: \
     --package-name="Brivon Sequencer" --package-version="$version" \

@@ -1,7 +1,5 @@
 #include "MainFrame.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -18,6 +16,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "PlatformWindow.h"
 #include "Resources.h"
 #include "SequencerOutput.h"
 
@@ -73,48 +72,6 @@ MainFrame::MainFrame(const wxString& title, const wxSize& size)
 
 MainFrame::~MainFrame() { DisconnectEvents(); }
 
-namespace {
-// GLib's signal calls, looked up at run time: the GTK headers are not
-// installed, and wx itself links GTK.
-using SignalHandler = void (*)();
-using SignalConnect = unsigned long (*)(void* instance, const char* signal, SignalHandler handler, void* data,
-                                        void* destroyData, int flags);
-using SignalDisconnectMatched = unsigned (*)(void* instance, int mask, unsigned signalId, unsigned detail,
-                                             void* closure, SignalHandler handler, void* data);
-constexpr int kMatchHandler = 1 << 3;  // G_SIGNAL_MATCH_FUNC
-
-template <typename Function>
-Function LookUpGlib(const char* name) {
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-// Returning true keeps GTK's own handler from seeing the notice.
-int DropConfigureNotice(void*, void*, void*) { return 1; }
-
-void StopDroppingConfigureNotices(void* window, void*) {
-    const auto disconnect = LookUpGlib<SignalDisconnectMatched>("g_signal_handlers_disconnect_matched");
-    disconnect(window, kMatchHandler, 0, 0, nullptr, reinterpret_cast<SignalHandler>(&DropConfigureNotice), nullptr);
-    disconnect(window, kMatchHandler, 0, 0, nullptr, reinterpret_cast<SignalHandler>(&StopDroppingConfigureNotices),
-               nullptr);
-}
-
-// Before its first show, wx realises the window 2 pixels wide and asks the
-// window manager for the size of its borders. Openbox answers with a
-// configure notice for that hidden 2 pixel window; GTK takes it for the
-// window's size and, on show, lays the tool bar out in 2 pixels, printing a
-// Gtk-CRITICAL and a Gtk-WARNING on every start. A notice for a window GTK
-// has not yet mapped tells it nothing it needs (it asks for its real size
-// when it maps the window), so such notices are dropped until then. wx's
-// own handler still sees them: only GTK's is skipped.
-void DropConfigureNoticesUntilMapped(void* gtkWindow) {
-    const auto connect = LookUpGlib<SignalConnect>("g_signal_connect_data");
-    const auto disconnect = LookUpGlib<SignalDisconnectMatched>("g_signal_handlers_disconnect_matched");
-    if (gtkWindow == nullptr || connect == nullptr || disconnect == nullptr) return;
-    connect(gtkWindow, "configure-event", reinterpret_cast<SignalHandler>(&DropConfigureNotice), nullptr, nullptr, 0);
-    connect(gtkWindow, "map", reinterpret_cast<SignalHandler>(&StopDroppingConfigureNotices), nullptr, nullptr, 0);
-}
-}  // namespace
-
 void MainFrame::BuildToolBar() {
     using brivon::resources::ToolBitmap;
     using brivon::resources::ToolImage;
@@ -137,7 +94,7 @@ void MainFrame::BuildToolBar() {
     toolBar->Realize();
     toolBar->EnableTool(ToolId(MainTool::Delete), false);
     SetToolBar(toolBar);
-    DropConfigureNoticesUntilMapped(GetHandle());
+    brivon::DropConfigureNoticesUntilMapped(*this);
 }
 
 void MainFrame::BuildFieldGrid() {

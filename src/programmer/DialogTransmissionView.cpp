@@ -74,6 +74,9 @@ void DialogTransmissionView::ShowFailure(const brivon::MisreadRisk& risk) {
 }
 
 void DialogTransmissionView::ShowNotice(const wxString& text) {
+    // Unchanged, the dialog keeps its layout (the advice is looked at again
+    // at every Start).
+    if (text == noticeText) return;
     noticeText = text;
     notice.Show(!text.empty());
     WrapNotice();

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "FrameDialogs.h"
 #include "MainFrameProbe.h"
@@ -69,8 +71,12 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
         });
         EXPECT_NE(result, kLeftOpen);
     }
-    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() == threadsBefore; }, milliseconds(2000)))
+    // The toolkit may end a helper thread of its own meanwhile: no more
+    // threads than before, none of them a worker.
+    EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= threadsBefore; }, milliseconds(2000)))
         << ThreadCount() << " threads, " << threadsBefore << " before";
+    const std::vector<std::string> names = ThreadNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), ScreenProgrammerThread::kName), 0);
 }
 
 // 200 random edits through the window's own operations, saved and opened

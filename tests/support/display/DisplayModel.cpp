@@ -19,7 +19,8 @@ bool Stalled(std::span<const Stall> stalls, double ms) { return Resume(stalls, m
 // The first refresh at or after ms that the display server is not stalled for.
 double NextRefresh(const RefreshGrid& grid, std::span<const Stall> stalls, double ms) {
     std::int64_t frame = grid.FrameAtOrAfter(ms);
-    while (Stalled(stalls, grid.Presentation(frame))) frame = grid.FrameAtOrAfter(Resume(stalls, grid.Presentation(frame)));
+    while (Stalled(stalls, grid.Presentation(frame)))
+        frame = grid.FrameAtOrAfter(Resume(stalls, grid.Presentation(frame)));
     return grid.Presentation(frame);
 }
 
