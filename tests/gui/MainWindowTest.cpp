@@ -96,6 +96,9 @@ TEST_F(MainWindowTest, ColumnsShareTheWidthAndTimelinesTakeTheExtraHeight) {
         frame->SetSize(size);
         ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == size; }));
         ASSERT_TRUE(!resizing || PumpUntilHandled(resized)) << "the rows were never laid out";
+        // On a busy machine GTK may allocate the new size in more than one
+        // step: judge the layout once the row has settled.
+        ASSERT_TRUE(PumpUntilGeometryStable(*Row(0)));
         const int width = Row(0)->GetSize().x;
         int right = 0;
         for (std::size_t i = 0; i < frame->GetOutputs().size(); ++i) {
