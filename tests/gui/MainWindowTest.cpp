@@ -97,7 +97,10 @@ TEST_F(MainWindowTest, ColumnsShareTheWidthAndTimelinesTakeTheExtraHeight) {
         ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == size; }));
         ASSERT_TRUE(!resizing || PumpUntilHandled(resized)) << "the rows were never laid out";
         // On a busy machine GTK may allocate the new size in more than one
-        // step: judge the layout once the row has settled.
+        // step, the height a while after the width: judge the layout once
+        // the row has taken the frame's change of height, or settled without.
+        if (lastButtonHeight >= 0)
+            PumpUntil([&] { return Row(0)->GetSize().y - lastRowHeight == size.y - lastFrameHeight; });
         ASSERT_TRUE(PumpUntilGeometryStable(*Row(0)));
         const int width = Row(0)->GetSize().x;
         int right = 0;
