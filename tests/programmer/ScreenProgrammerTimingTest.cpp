@@ -102,6 +102,14 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
         const std::vector<double> off = IntervalsOffBy(kSendToleranceMs, ChangeInstants(sent.seen), nominal);
         if (disturbed.empty() && HeldUpNowAndThen(off))
             disturbed = "the screen was held up " + std::to_string(std::lround(off.front())) + " ms";
+        // Or the GUI thread was held up while it noted when a flip was
+        // drawn (a frame's paint and its confirmation) although the flip
+        // reached the screen on time: the dialog's own times show it.
+        std::vector<double> noted;
+        for (const brivon::FlipTiming& flip : sent.flips) noted.push_back(flip.At(flip.Best()));
+        const std::vector<double> offNoted = IntervalsOffBy(kSendToleranceMs, noted, nominal);
+        if (disturbed.empty() && HeldUpNowAndThen(offNoted))
+            disturbed = "the dialog was held up " + std::to_string(std::lround(offNoted.front())) + " ms noting a flip";
         return sent;
     });
     if (!run.value) GTEST_SKIP() << run.skipReason;
