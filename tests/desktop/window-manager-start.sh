@@ -12,10 +12,7 @@
 set -u
 program=$1
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/../support/window-driving.sh"
 
 for tool in Xvfb openbox xdotool timeout; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/deps.sh installs it)"
@@ -35,41 +32,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
 
-# Polls a command every 0.1 s for up to 30 s.
-await() {
-    tries=300
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-# xdotool search aborts with an X error when a window goes away while it
-# looks through the windows: a search counts only when it printed nothing
-# else than window ids.
-window_titled() {
-    found=$(xdotool search --onlyvisible --limit 1 --name "$1" 2>&1)
-    case $found in
-        "" | *[!0-9]*) return 1 ;;
-    esac
-    echo "$found"
-}
+# No window of the title is left (a search that aborted counts as one left).
 no_window_titled() {
     found=$(xdotool search --name "$1" 2>&1)
     [ $? -eq 1 ] && [ -z "$found" ]
-}
-
-# Prints the id of the first window whose title matches the extended
-# regular expression, waiting up to 30 s for it.
-await_window() {
-    tries=300
-    until id=$(window_titled "$1"); do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "no window titled /$1/ appeared"
-        sleep 0.1
-    done
-    echo "$id"
 }
 
 # Makes the window the active one, so that the keys go to it. The request

@@ -22,10 +22,7 @@ installed_catalogs=$4
 german_po=$5
 catalog=LC_MESSAGES/brivon-sequencer.mo
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/../support/window-driving.sh"
 
 for tool in Xvfb xdotool localedef msgfmt timeout; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/deps.sh installs it)"
@@ -50,37 +47,6 @@ if ! localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" >"$work/localedef.l
     echo "SKIP: cannot generate the de_DE.UTF-8 locale: $(cat "$work/localedef.log")"
     exit 77
 fi
-
-# Polls a command every 0.1 s for up to 30 s.
-await() {
-    tries=300
-    until "$@" >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-# xdotool search aborts with an X error when a window goes away while it
-# looks through the windows: a search counts only when it printed nothing
-# else than window ids.
-window_titled() {
-    found=$(xdotool search --onlyvisible --limit 1 --name "$1" 2>&1)
-    case $found in
-        "" | *[!0-9]*) return 1 ;;
-    esac
-    echo "$found"
-}
-
-await_window() {
-    tries=300
-    until id=$(window_titled "$1"); do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "no window titled /$1/ appeared"
-        sleep 0.1
-    done
-    echo "$id"
-}
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
