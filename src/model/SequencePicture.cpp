@@ -32,11 +32,12 @@ constexpr std::uint32_t kSecond = 1000;
 constexpr std::uint32_t kMinute = 60 * kSecond;
 constexpr std::uint32_t kHour = 60 * kMinute;
 constexpr std::uint32_t kDay = 24 * kHour;
-// The longest step is more than the longest cycle, so one always fits.
+// The longest step leaves two labels, start and end, on the longest cycle
+// (under 50 days), so one always fits.
 constexpr std::array kAxisSteps = {
     1 * kSecond, 2 * kSecond,  5 * kSecond,  10 * kSecond, 15 * kSecond, 30 * kSecond, 1 * kMinute, 2 * kMinute,
     5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute, 1 * kHour,    2 * kHour,    3 * kHour,   6 * kHour,
-    12 * kHour,  1 * kDay,     2 * kDay,     7 * kDay,     14 * kDay,    28 * kDay,    56 * kDay,
+    12 * kHour,  1 * kDay,     2 * kDay,     7 * kDay,     14 * kDay,    28 * kDay,
 };
 
 std::optional<int> Dimension(std::string_view digits) {
