@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <memory>
+#include <optional>
 
 namespace brivon {
 
@@ -32,18 +33,6 @@ void DrawText(cairo_t* cr, const PictureText& text, std::uint32_t rgb) {
     cairo_show_text(cr, text.text.c_str());
 }
 
-// A band as the editor draws it: filled, with a one-pixel black outline on
-// its own outermost pixels.
-void DrawBand(cairo_t* cr, const PictureRect& timeline, const TimelineBand& band) {
-    const int height = band.bottom - band.top;
-    if (height <= 0) return;
-    const PictureRect rect{timeline.x, timeline.y + band.top, timeline.width, height};
-    FillRect(cr, rect, band.on ? picture_colour::kOn : picture_colour::kOff);
-    SetColour(cr, picture_colour::kOutline);
-    cairo_rectangle(cr, rect.x + 0.5, rect.y + 0.5, rect.width - 1, rect.height - 1);
-    cairo_stroke(cr);
-}
-
 void Draw(cairo_t* cr, const SequencePicture& picture) {
     FillRect(cr, {0, 0, picture.size.width, picture.size.height}, picture_colour::kBackground);
     // Sharp edges for the shapes, as the editor's rows have; the texts keep
@@ -67,7 +56,10 @@ void Draw(cairo_t* cr, const SequencePicture& picture) {
         DrawText(cr, column.name, picture_colour::kText);
         FillRect(cr, column.stateBox, column.startsOn ? picture_colour::kOn : picture_colour::kOff);
         DrawText(cr, column.stateLabel, picture_colour::kStateText);
-        for (const TimelineBand& band : column.bands) DrawBand(cr, column.timeline, band);
+        FillRect(cr, column.timeline, picture_colour::kOutline);
+        for (const TimelineBand& band : column.bands)
+            if (const std::optional<PictureRect> fill = BandFill(column.timeline, band))
+                FillRect(cr, *fill, band.on ? picture_colour::kOn : picture_colour::kOff);
     }
 }
 

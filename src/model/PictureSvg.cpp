@@ -47,18 +47,6 @@ void Rect(std::string& svg, const PictureRect& rect, const std::string& attribut
            std::to_string(rect.width) + "\" height=\"" + std::to_string(rect.height) + "\"" + attributes + "/>\n";
 }
 
-// A band as the editor draws it: filled, with a one-pixel outline on its
-// own outermost pixels. The outline's centre line runs half a pixel inside
-// the band's edges, so that the band covers exactly its rows.
-void Band(std::string& svg, const PictureRect& timeline, const TimelineBand& band) {
-    const int height = band.bottom - band.top;
-    if (height <= 0) return;
-    svg += std::string("<rect class=\"") + (band.on ? "on" : "off") + "\" x=\"" + std::to_string(timeline.x) +
-           ".5\" y=\"" + std::to_string(timeline.y + band.top) + ".5\" width=\"" + std::to_string(timeline.width - 1) +
-           "\" height=\"" + std::to_string(height - 1) + "\" fill=\"" +
-           Colour(band.on ? picture_colour::kOn : picture_colour::kOff) + "\"/>\n";
-}
-
 }  // namespace
 
 std::string PictureSvg(const SequencePicture& picture) {
@@ -91,10 +79,15 @@ std::string PictureSvg(const SequencePicture& picture) {
         Rect(svg, column.stateBox,
              " fill=\"" + Colour(column.startsOn ? picture_colour::kOn : picture_colour::kOff) + "\"");
         Text(svg, column.stateLabel, " fill=\"" + Colour(picture_colour::kStateText) + "\"");
-        svg += "<g stroke=\"" + Colour(picture_colour::kOutline) +
-               "\" stroke-width=\"1\" shape-rendering=\"crispEdges\">\n";
-        for (const TimelineBand& band : column.bands) Band(svg, column.timeline, band);
-        svg += "</g>\n</g>\n";
+        Rect(svg, column.timeline, " class=\"timeline\" fill=\"" + Colour(picture_colour::kOutline) + "\"");
+        for (const TimelineBand& band : column.bands) {
+            if (const std::optional<PictureRect> fill = BandFill(column.timeline, band)) {
+                Rect(svg, *fill,
+                     std::string(" class=\"") + (band.on ? "on" : "off") + "\" fill=\"" +
+                         Colour(band.on ? picture_colour::kOn : picture_colour::kOff) + "\"");
+            }
+        }
+        svg += "</g>\n";
     }
     return svg + "</svg>\n";
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <optional>
 
 #include "DeviceTable.h"
 #include "MessageText.h"
@@ -80,6 +79,12 @@ std::uint32_t AxisStep(std::uint32_t cycleMs, int mostLabels) {
     const std::uint32_t labels = static_cast<std::uint32_t>(std::max(mostLabels, 2));
     const auto fits = [&](std::uint32_t step) { return cycleMs / step + 1 <= labels; };
     return *std::ranges::find_if(kAxisSteps, fits);
+}
+
+std::optional<PictureRect> BandFill(const PictureRect& timeline, const TimelineBand& band) {
+    const PictureRect inside{timeline.x + 1, timeline.y + band.top + 1, timeline.width - 2, band.bottom - band.top - 2};
+    if (inside.width <= 0 || inside.height <= 0) return std::nullopt;
+    return inside;
 }
 
 SequencePicture LayoutPicture(const Sequence& sequence, PictureSize size) {

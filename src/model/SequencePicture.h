@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,12 @@ struct SequencePicture {
 };
 
 SequencePicture LayoutPicture(const Sequence& sequence, PictureSize size);
+
+// The part of a band that shows its colour. The editor outlines every band
+// with one black pixel on its own outermost rows and columns; a picture
+// gets the same pixels by filling the timeline black and each band's inside
+// with its colour. Nothing for a band of two rows or fewer: it is all outline.
+std::optional<PictureRect> BandFill(const PictureRect& timeline, const TimelineBand& band);
 
 // The time between two labels of the axis: the shortest whole number of
 // seconds, minutes, hours or days that leaves at most mostLabels labels

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -85,66 +86,80 @@ std::string TextOf(xmlNode* node) {
     return text;
 }
 
-// A band as the picture shows it: the rows it covers, outline included.
+// An output's column as an SVG picture shows it: the rows of its black
+// timeline and of the colour inside each band, relative to the timeline.
 struct ShownBand {
-    int top;
-    int bottom;
+    int first;
+    int last;
     bool on;
 };
+struct ShownColumn {
+    bool found = false;
+    int height = 0;
+    std::vector<ShownBand> bands;
+};
 
-// The bands of the group "output-N" of an SVG picture, from the rectangles
-// of class on and off: each is outlined half a pixel inside its rows.
-std::vector<ShownBand> BandsOfOutput(xmlNode* root, std::size_t output) {
+ShownColumn ColumnOfOutput(xmlNode* root, std::size_t output) {
     std::vector<xmlNode*> elements;
     CollectElements(root, elements);
-    std::vector<ShownBand> bands;
+    ShownColumn column;
     for (xmlNode* group : elements) {
         if (!Named(group, "g") || Attribute(group, "id") != "output-" + std::to_string(output)) continue;
         std::vector<xmlNode*> inside;
         CollectElements(group, inside);
+        int top = 0;
         for (xmlNode* rect : inside) {
+            if (!Named(rect, "rect")) continue;
             const std::string kind = Attribute(rect, "class");
-            if (!Named(rect, "rect") || (kind != "on" && kind != "off")) continue;
-            const double y = Number(rect, "y");
-            const double height = Number(rect, "height");
-            bands.push_back({static_cast<int>(std::lround(y - 0.5)), static_cast<int>(std::lround(y + height + 0.5)),
-                             kind == "on"});
-            EXPECT_EQ(Attribute(rect, "fill"), kind == "on" ? "#00B30B" : "#AF0000");
+            const int y = static_cast<int>(Number(rect, "y"));
+            const int height = static_cast<int>(Number(rect, "height"));
+            if (kind == "timeline") {
+                EXPECT_FALSE(column.found) << "one timeline per output";
+                EXPECT_EQ(Attribute(rect, "fill"), "#000000");
+                column = {true, height, {}};
+                top = y;
+            } else if (kind == "on" || kind == "off") {
+                EXPECT_TRUE(column.found) << "bands after the timeline";
+                EXPECT_EQ(Attribute(rect, "fill"), kind == "on" ? "#00B30B" : "#AF0000");
+                column.bands.push_back({y - top, y - top + height - 1, kind == "on"});
+            }
         }
     }
-    return bands;
+    return column;
 }
 
-// The bands must cover the timeline without gaps, change colour only where
-// a change lands, by the editor's rule (row = ms x height / cycle,
-// truncated), and show the state that the changes up to their top leave.
-void ExpectBandsFollowChanges(const std::vector<ShownBand>& bands, const ChangeList& output) {
-    ASSERT_FALSE(bands.empty());
-    const int top = bands.front().top;
-    const int height = bands.back().bottom - top;
+// The colour must change only where a change lands, by the editor's rule
+// (row = ms x height / cycle, truncated), each band keeping a black pixel
+// on its first and last row, and show the state that the changes up to
+// it leave.
+void ExpectBandsFollowChanges(const ShownColumn& column, const ChangeList& output) {
+    ASSERT_TRUE(column.found);
+    const int height = column.height;
     ASSERT_GT(height, 0);
     const auto rowOf = [&](const TimeValue& change) {
         return output.CycleTime().ms == 0
                    ? 0
                    : static_cast<int>(static_cast<double>(change.ms) * height / output.CycleTime().ms);
     };
-    std::set<int> expectedBoundaries;
-    for (const TimeValue& change : output.Changes())
-        if (rowOf(change) > 0 && rowOf(change) < height) expectedBoundaries.insert(rowOf(change));
-    std::set<int> boundaries;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        SCOPED_TRACE("band " + std::to_string(i));
-        const int bandTop = bands[i].top - top;
-        if (i > 0) {
-            EXPECT_EQ(bands[i].top, bands[i - 1].bottom);
-            boundaries.insert(bandTop);
-        }
-        EXPECT_GT(bands[i].bottom, bands[i].top);
+    std::set<int> boundaries{0, height};
+    for (const TimeValue& change : output.Changes()) boundaries.insert(rowOf(change));
+    std::size_t inside = 0;
+    for (const ShownBand& band : column.bands) {
+        SCOPED_TRACE("rows " + std::to_string(band.first) + " to " + std::to_string(band.last));
+        // The band between the boundaries around it, less its outline.
+        EXPECT_EQ(boundaries.count(band.first - 1), 1u);
+        const auto next = boundaries.upper_bound(band.first - 1);
+        ASSERT_NE(next, boundaries.end());
+        EXPECT_EQ(band.last + 2, *next);
         int changesAbove = 0;
-        for (const TimeValue& change : output.Changes()) changesAbove += rowOf(change) <= bandTop ? 1 : 0;
-        EXPECT_EQ(bands[i].on, output.InitialState() != (changesAbove % 2 == 1));
+        for (const TimeValue& change : output.Changes()) changesAbove += rowOf(change) < band.first ? 1 : 0;
+        EXPECT_EQ(band.on, output.InitialState() != (changesAbove % 2 == 1));
+        ++inside;
     }
-    EXPECT_EQ(boundaries, expectedBoundaries);
+    // Every band of more than two rows shows its colour.
+    std::size_t wide = 0;
+    for (auto row = boundaries.begin(); std::next(row) != boundaries.end(); ++row) wide += *std::next(row) - *row > 2;
+    EXPECT_EQ(inside, wide);
 }
 
 TEST_F(PictureCli, SvgBandsFollowTheChangeTimes) {
@@ -170,9 +185,9 @@ TEST_F(PictureCli, SvgBandsFollowTheChangeTimes) {
 
         for (std::size_t output = 0; output < c.sequence.outputs.size(); ++output) {
             SCOPED_TRACE("output " + std::to_string(output));
-            ExpectBandsFollowChanges(BandsOfOutput(root, output), c.sequence.outputs[output]);
+            ExpectBandsFollowChanges(ColumnOfOutput(root, output), c.sequence.outputs[output]);
         }
-        EXPECT_TRUE(BandsOfOutput(root, c.sequence.outputs.size()).empty()) << "a column too many";
+        EXPECT_FALSE(ColumnOfOutput(root, c.sequence.outputs.size()).found) << "a column too many";
         // Elements follow the picture's height, never the number of changes.
         EXPECT_LE(elements.size(), c.sequence.outputs.size() * (static_cast<std::size_t>(c.size.height) + 8) + 64);
     }

@@ -47,7 +47,7 @@ std::vector<PictureCase> PictureCases() {
     shortest.outputs[2].SetInitialState(true);
     cases.push_back({"31000 on the shortest cycle without changes, smallest picture", shortest, kSmallestPicture});
 
-    cases.push_back({"five outputs of 500 changes, wide", ManyChanges(500), {1600, 500}});
+    cases.push_back({"five outputs of 100 changes, wide", ManyChanges(100), {1600, 900}});
     return cases;
 }
 
