@@ -283,7 +283,7 @@ struct FileAndOptions {
 };
 
 // Splits args into the file and the options of allowed; the problem, for a
-// usage error, when they do not fit.
+// usage error, when they do not fit. "-" alone is a file name.
 Outcome<FileAndOptions> ReadFileAndOptions(const std::vector<std::string>& args,
                                            std::initializer_list<std::string_view> allowed) {
     FileAndOptions read;
@@ -294,6 +294,9 @@ Outcome<FileAndOptions> ReadFileAndOptions(const std::vector<std::string>& args,
             if (i + 1 == args.size()) return Failure{0, "option " + word + " needs a value"};
             if (!read.values.emplace(word, args[i + 1]).second) return Failure{0, "option " + word + " given twice"};
             ++i;
+        } else if (word.size() > 1 && word[0] == '-') {
+            // As with other tools, a file whose name begins with a dash is given as ./-name.
+            return Failure{0, "unknown option '" + Word(word) + "'"};
         } else if (!haveFile) {
             read.file = word;
             haveFile = true;

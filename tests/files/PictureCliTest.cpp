@@ -269,6 +269,8 @@ TEST_F(PictureCli, RenderRefusesWrongUsageAndWritesNothing) {
         {{"table", example, "--format", "xls"}, "unknown format 'xls': use csv or text"},
         {{"table", example, "--format"}, "option --format needs a value"},
         {{"table", example, "extra.bvq"}, "unexpected argument 'extra.bvq'"},
+        {{"render", example, "-o", out, "--width", "800"}, "unknown option '--width'"},
+        {{"table", "-x", example}, "unknown option '-x'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
