@@ -91,9 +91,9 @@ SequencePicture LayoutPicture(const Sequence& sequence, PictureSize size) {
     SequencePicture picture;
     picture.size = size;
     const int font = picture.fontSize;
-    const auto baselineIn = [&](int top, int height) {
-        return top + height / 2 + static_cast<int>(std::lround(0.35 * font));
-    };
+    // A line of text centred on y has its base line this far below y.
+    const int centredBaseline = static_cast<int>(std::lround(0.35 * font));
+    const auto baselineIn = [&](int top, int height) { return top + height / 2 + centredBaseline; };
     picture.title = {TitleText(sequence), kMargin, baselineIn(kMargin, kTitleHeight), TextAnchor::Start};
 
     const int headerTop = kMargin + kTitleHeight;
@@ -110,8 +110,7 @@ SequencePicture LayoutPicture(const Sequence& sequence, PictureSize size) {
     for (std::uint64_t ms = 0; ms <= cycleMs; ms += step) {
         const auto time = static_cast<std::uint32_t>(ms);
         const int y = timelineTop + TimelineRow(time, cycleMs, timelineHeight);
-        AxisTick tick{
-            time, y, {FormatMilliseconds(time), 0, y + static_cast<int>(std::lround(0.35 * font)), TextAnchor::End}};
+        AxisTick tick{time, y, {FormatMilliseconds(time), 0, y + centredBaseline, TextAnchor::End}};
         longestLabel = std::max(longestLabel, tick.label.text.size());
         picture.ticks.push_back(std::move(tick));
     }
