@@ -87,6 +87,14 @@ expect "the output file of normalize" "lights.bvq" "$(offers normalize lights.bv
 expect "a time is typed, not completed" "" "$(offers time "")"
 expect "hex bytes are typed, not completed" "" "$(offers decode "")"
 expect "no second file for compile" "" "$(offers compile lights.bvq "")"
+expect "the file to render" "lights.bvq" "$(offers render li)"
+expect "the picture after -o" "$(printf '%s\n' lights.bvq notes.txt)" "$(offers render lights.bvq -o "" | grep -v -e folder -e "gate two")"
+expect "a size is typed, not completed" "" "$(offers render lights.bvq --size "")"
+expect "the options of render" "$(printf '%s\n' -o --size)" "$(offers render lights.bvq -)"
+expect "the file to list" "lights.bvq" "$(offers table li)"
+expect "the formats of table" "$(printf '%s\n' csv text)" "$(offers table lights.bvq --format "")"
+expect "the option of table" "--format" "$(offers table lights.bvq --f)"
+expect "the file after an option" "lights.bvq" "$(offers table --format text li)"
 
 # Names are completed literally and whole, as bash completes file names: no
 # part of the typed word is a pattern, and nothing typed is run. The $( and

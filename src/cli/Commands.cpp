@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 
+#include "AtomicFile.h"
+#include "ChangeTable.h"
 #include "DeviceTable.h"
 #include "MessageText.h"
+#include "PicturePng.h"
+#include "PictureSvg.h"
 #include "Program.h"
 #include "SequenceFile.h"
+#include "SequencePicture.h"
 #include "Signal.h"
 #include "TimeValue.h"
 
@@ -263,6 +273,107 @@ int DecodeCommand(const std::vector<std::string>& args, const Streams& io) {
     return kExitOk;
 }
 
+int UsageError(std::string_view problem, const Streams& io);
+
+// The words of a command that takes a file and options, each option with
+// its value in the next word: "render a.bvq -o a.svg --size 800x600".
+struct FileAndOptions {
+    std::string file;
+    std::map<std::string, std::string, std::less<>> values;  // by option
+};
+
+// Splits args into the file and the options of allowed; the problem, for a
+// usage error, when they do not fit. "-" alone is a file name.
+Outcome<FileAndOptions> ReadFileAndOptions(const std::vector<std::string>& args,
+                                           std::initializer_list<std::string_view> allowed) {
+    FileAndOptions read;
+    bool haveFile = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (std::ranges::find(allowed, word) != allowed.end()) {
+            if (i + 1 == args.size()) return Failure{0, "option " + word + " needs a value"};
+            if (!read.values.emplace(word, args[i + 1]).second) return Failure{0, "option " + word + " given twice"};
+            ++i;
+        } else if (word.size() > 1 && word[0] == '-') {
+            // As with other tools, a file whose name begins with a dash is given as ./-name.
+            return Failure{0, "unknown option '" + Word(word) + "'"};
+        } else if (!haveFile) {
+            read.file = word;
+            haveFile = true;
+        } else {
+            return Failure{0, "unexpected argument '" + Word(word) + "'"};
+        }
+    }
+    if (!haveFile) return Failure{0, "missing FILE"};
+    return read;
+}
+
+// The value of option, or fallback when it was not given.
+std::string OptionOr(const FileAndOptions& options, std::string_view option, std::string_view fallback) {
+    const auto found = options.values.find(option);
+    return std::string(found == options.values.end() ? fallback : std::string_view(found->second));
+}
+
+enum class PictureFormat { Svg, Png };
+
+// The format OUT's extension names, in any letter case; "-" is SVG on
+// standard output.
+std::optional<PictureFormat> FormatOfOutput(std::string_view out) {
+    if (out == "-") return PictureFormat::Svg;
+    std::string extension = std::filesystem::path(out).extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension == ".svg") return PictureFormat::Svg;
+    if (extension == ".png") return PictureFormat::Png;
+    return std::nullopt;
+}
+
+int RenderCommand(const std::vector<std::string>& args, const Streams& io) {
+    const Outcome<FileAndOptions> options = ReadFileAndOptions(args, {"-o", "--size"});
+    if (!options.ok) return UsageError(options.failure.reason, io);
+    const auto out = options.value.values.find("-o");
+    if (out == options.value.values.end()) return UsageError("render needs -o OUT", io);
+    const std::optional<PictureFormat> format = FormatOfOutput(out->second);
+    if (!format) {
+        return UsageError("cannot tell the picture format of '" + Name(out->second) + "': name it .svg or .png", io);
+    }
+    PictureSize size = kDefaultPictureSize;
+    if (const auto sizeText = options.value.values.find("--size"); sizeText != options.value.values.end()) {
+        const Outcome<PictureSize> parsed = ParsePictureSize(sizeText->second);
+        if (!parsed.ok) return UsageError(parsed.failure.reason, io);
+        size = parsed.value;
+    }
+
+    const auto sequence = LoadFile(options.value.file, io);
+    if (!sequence) return kExitFailure;
+    const SequencePicture picture = LayoutPicture(*sequence, size);
+    if (out->second == "-") {
+        io.out << PictureSvg(picture);
+        return kExitOk;
+    }
+    Outcome<std::string> bytes =
+        *format == PictureFormat::Svg ? Outcome<std::string>(PictureSvg(picture)) : PicturePng(picture);
+    // A picture that cannot be made or written leaves an older one whole.
+    const Outcome<void> written =
+        bytes.ok ? WriteFileAtomically(out->second, bytes.value) : Outcome<void>(bytes.failure);
+    if (!written.ok) {
+        io.err << kProgramName << ": " << Name(out->second) << ": " << written.failure.Message() << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int TableCommand(const std::vector<std::string>& args, const Streams& io) {
+    const Outcome<FileAndOptions> options = ReadFileAndOptions(args, {"--format"});
+    if (!options.ok) return UsageError(options.failure.reason, io);
+    const std::string format = OptionOr(options.value, "--format", "csv");
+    if (format != "csv" && format != "text")
+        return UsageError("unknown format '" + Word(format) + "': use csv or text", io);
+    const auto sequence = LoadFile(options.value.file, io);
+    if (!sequence) return kExitFailure;
+    io.out << (format == "csv" ? ChangeTableCsv(*sequence) : ChangeTableText(*sequence));
+    return kExitOk;
+}
+
 constexpr std::size_t kAnyCount = std::numeric_limits<std::size_t>::max();
 
 // One entry of the command line: how it is called, what the usage says
@@ -292,6 +403,14 @@ constexpr std::array kCommands = {
     Command{"decode", "HEX...|-",
             "show what the device does with a program of hex bytes,\nread from standard input for -", 1, kAnyCount,
             DecodeCommand},
+    Command{
+        "render", "FILE -o OUT [--size WxH]",
+        "draw a sequence as the editor shows it, as SVG or PNG\nafter OUT's extension, SVG on standard output for -;\n"
+        "400x400 pixels unless --size says",
+        3, 5, RenderCommand},
+    Command{"table", "FILE [--format csv|text]",
+            "list every change of every output as CSV, or aligned\nfor a terminal with --format text", 1, 3,
+            TableCommand},
     Command{"help", "COMMAND", "show the usage of one command", 1, 1, HelpCommand},
     // --help has always ignored what follows it.
     Command{"--help", "", "show this text", 0, kAnyCount, UsageCommand},
@@ -326,7 +445,9 @@ void PrintUsage(std::ostream& stream) {
     stream << "usage: " << kProgramName << " COMMAND ARGUMENTS\n\ncommands:\n";
     for (const Command& command : kCommands) {
         std::string line = "  " + Invocation(command);
-        line.resize(std::max(line.size() + 2, kDescriptionColumn), ' ');
+        // A long invocation has its description on the lines below it.
+        if (line.size() + 2 > kDescriptionColumn) line += '\n';
+        line.resize(line.back() == '\n' ? line.size() + kDescriptionColumn : kDescriptionColumn, ' ');
         stream << line << DescriptionText(command, kDescriptionColumn) << '\n';
     }
     stream << "\n"

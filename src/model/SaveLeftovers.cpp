@@ -33,7 +33,13 @@ std::string TargetPart(const std::string& name) {
     return "long-name-" + std::string(digits);
 }
 
-std::string Prefix(const std::string& name) { return "." + TargetPart(name) + std::string(kMarker); }
+std::string Prefix(const std::string& name) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + string at -O3.
+    std::string prefix = ".";
+    prefix += TargetPart(name);
+    prefix += kMarker;
+    return prefix;
+}
 
 // The writer's process id in a temporary name of the target with prefix,
 // or 0 when the name is not of that form.

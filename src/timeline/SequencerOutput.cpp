@@ -1,11 +1,12 @@
 #include "SequencerOutput.h"
 
-#include <algorithm>
-#include <utility>
+#include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
+
+#include "TimelineBands.h"
 
 namespace brivon {
 
@@ -47,11 +48,6 @@ void SequencerOutput::AddChange(const brivon::TimeValue& t) {
     refusal.ShowModal();
 }
 
-int SequencerOutput::PixelRow(std::uint32_t ms, std::uint32_t cycleMs, int height) {
-    if (cycleMs == 0) return 0;
-    return static_cast<int>(static_cast<double>(ms) * height / static_cast<double>(cycleMs));
-}
-
 brivon::TimeValue SequencerOutput::TimeAt(int y) const {
     const int height = GetSize().y;
     if (height <= 0) return brivon::TimeValue(0);
@@ -83,35 +79,13 @@ void SequencerOutput::DrawTimeline(wxDC& dc) {
     if (hoverVisible) DrawHoverMarker(dc, size);
 }
 
-void SequencerOutput::DrawBand(wxDC& dc, bool on, int top, int bottom, int width) {
-    dc.SetBrush(on ? onBrush : offBrush);
-    dc.DrawRectangle(0, top, width, bottom - top);
-}
-
 int SequencerOutput::DrawBands(wxDC& dc, const wxSize& size) {
-    const brivon::ChangeList& list = GetChangeList();
-    const auto& changes = list.Changes();
-    const std::uint32_t cycleMs = list.CycleTime().ms;
-    const auto rowOf = [&](const brivon::TimeValue& change) { return PixelRow(change.ms, cycleMs, size.y); };
-
-    // Changes that land on the same pixel row leave bands of height 0, which
-    // draw nothing; only the last of them decides the state below it. So the
-    // work follows the row's height, not the number of changes.
-    bool state = list.InitialState();
-    int top = 0;
-    auto next = changes.begin();
-    while (next != changes.end()) {
-        const int y = rowOf(*next);
-        DrawBand(dc, state, top, y, size.x);
-        const auto pastRow = std::partition_point(next, changes.end(),
-                                                  [&](const brivon::TimeValue& change) { return rowOf(change) <= y; });
-        const bool oddChangesPassed = (pastRow - changes.begin()) % 2 == 1;
-        state = list.InitialState() != oddChangesPassed;
-        top = y;
-        next = pastRow;
+    const std::vector<brivon::TimelineBand> bands = brivon::TimelineBands(GetChangeList(), size.y);
+    for (const brivon::TimelineBand& band : bands) {
+        dc.SetBrush(band.on ? onBrush : offBrush);
+        dc.DrawRectangle(0, band.top, size.x, band.bottom - band.top);
     }
-    DrawBand(dc, state, top, size.y, size.x);
-    return top;
+    return bands.back().top;
 }
 
 void SequencerOutput::DrawSelection(wxDC& dc, const wxSize& size, int lastBandTop) {
@@ -127,8 +101,8 @@ void SequencerOutput::DrawSelection(wxDC& dc, const wxSize& size, int lastBandTo
         top = lastBandTop;
         bottom = size.y;
     } else {
-        top = k == 0 ? 0 : PixelRow(changes[static_cast<std::size_t>(k - 1)].ms, cycleMs, size.y);
-        bottom = PixelRow(changes[static_cast<std::size_t>(k)].ms, cycleMs, size.y);
+        top = k == 0 ? 0 : brivon::TimelineRow(changes[static_cast<std::size_t>(k - 1)].ms, cycleMs, size.y);
+        bottom = brivon::TimelineRow(changes[static_cast<std::size_t>(k)].ms, cycleMs, size.y);
     }
     dc.SetBrush(selectionBrush);
     dc.DrawRectangle(0, top, size.x, bottom - top);

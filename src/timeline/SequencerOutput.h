@@ -47,8 +47,6 @@ public:
     // The time under the pointer at y pixels from the top: what a click there
     // adds and what the hover marker shows.
     brivon::TimeValue TimeAt(int y) const;
-    // The pixel row of a time: ms x height / cycle, truncated; 0 for a zero cycle.
-    static int PixelRow(std::uint32_t ms, std::uint32_t cycleMs, int height);
 
     bool IsHoverVisible() const { return hoverVisible; }
     int HoverY() const { return hoverY; }
@@ -72,7 +70,6 @@ private:
     int DrawBands(wxDC& dc, const wxSize& size);
     void DrawSelection(wxDC& dc, const wxSize& size, int lastBandTop);
     void DrawHoverMarker(wxDC& dc, const wxSize& size);
-    void DrawBand(wxDC& dc, bool on, int top, int bottom, int width);
 
     brivon::SequenceDocument& document;
     std::size_t output;

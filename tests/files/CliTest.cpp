@@ -268,18 +268,21 @@ TEST_F(Cli, CompileOutputPipesIntoDecode) {
 }
 
 TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault) {
-    const std::vector<std::vector<std::string>> commands = {
-        {"compile"},
-        {"check"},
-        {"signal"},
-        {"normalize"},
-    };
     const std::string out = (folder / "out.bvq").string();
+    const std::string picture = (folder / "out.png").string();
+    // Each command with the file as its second word and what follows it.
+    const std::vector<std::vector<std::string>> commands = {
+        {"compile", invalid},
+        {"check", invalid},
+        {"signal", invalid},
+        {"normalize", invalid, out},
+        {"render", invalid, "-o", picture},
+        {"render", invalid, "-o", "-"},
+        {"table", invalid},
+        {"table", invalid, "--format", "text"},
+    };
     for (std::vector<std::string> args : commands) {
         SCOPED_TRACE(args[0]);
-        const bool normalize = args[0] == "normalize";
-        args.push_back(invalid);
-        if (normalize) args.push_back(out);
         const CommandOutcome bad = Run(args);
         EXPECT_EQ(bad.status, 1);
         EXPECT_EQ(bad.out, "");
@@ -291,6 +294,7 @@ TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault) {
         EXPECT_EQ(absent.err, "brivon-seq: " + missing + ": cannot open file: No such file or directory\n");
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 TEST_F(Cli, WrongUsageShowsTheUsage) {
@@ -346,6 +350,15 @@ TEST_F(Cli, HelpShowsTheUsageOfOneCommand) {
         {"decode",
          "usage: brivon-seq decode HEX...|-\nshow what the device does with a program of hex bytes,\n"
          "read from standard input for -\n"},
+        {"render",
+         "usage: brivon-seq render FILE -o OUT [--size WxH]\n"
+         "draw a sequence as the editor shows it, as SVG or PNG\n"
+         "after OUT's extension, SVG on standard output for -;\n"
+         "400x400 pixels unless --size says\n"},
+        {"table",
+         "usage: brivon-seq table FILE [--format csv|text]\n"
+         "list every change of every output as CSV, or aligned\n"
+         "for a terminal with --format text\n"},
         {"help", "usage: brivon-seq help COMMAND\nshow the usage of one command\n"},
     };
     const std::string whole = Run({"--help"}).out;
@@ -358,10 +371,12 @@ TEST_F(Cli, HelpShowsTheUsageOfOneCommand) {
             EXPECT_EQ(outcome.out, c.usage);
             EXPECT_EQ(outcome.err, "");
         }
-        // The whole usage shows the same invocation.
+        // The whole usage shows the same invocation, a long one with its
+        // description on the lines below.
         const std::string firstLine = c.usage.substr(0, c.usage.find('\n'));
-        EXPECT_NE(whole.find("\n  " + firstLine.substr(std::string("usage: brivon-seq ").size()) + " "),
-                  std::string::npos)
+        const std::string invocation = "\n  " + firstLine.substr(std::string("usage: brivon-seq ").size());
+        EXPECT_TRUE(whole.find(invocation + " ") != std::string::npos ||
+                    whole.find(invocation + "\n" + std::string(20, ' ')) != std::string::npos)
             << whole;
     }
 }

@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 
 #include "SequencerOutput.h"
+#include "TimelineBands.h"
 #include "WxTestHarness.h"
 
 namespace brivon {
@@ -186,7 +187,7 @@ wxImage ReferenceDrawing(const SequencerOutput& row) {
     const wxSize size = row.GetSize();
     const auto& changes = row.Changes();
     const std::uint32_t cycle = row.CycleTime().ms;
-    const auto y = [&](std::size_t i) { return SequencerOutput::PixelRow(changes[i].ms, cycle, size.y); };
+    const auto y = [&](std::size_t i) { return brivon::TimelineRow(changes[i].ms, cycle, size.y); };
     const wxBrush on(kOn), off(kOff), hatch(kWhite, wxBRUSHSTYLE_CROSSDIAG_HATCH);
     wxBitmap bitmap(size);
     {

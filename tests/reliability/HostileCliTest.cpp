@@ -46,6 +46,37 @@ TEST(HostileFilesCli, CheckRefusesOrSummarisesEveryFile) {
     }
 }
 
+// render and table load through the same path: they take what check takes,
+// whatever its program's size, and refuse the rest with check's message.
+TEST(HostileFilesCli, RenderAndTableTakeWhatCheckTakes) {
+    const TempFolder folder;
+    for (const HostileFile& hostile : HostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        const fs::path file = folder / "hostile.bvq";
+        WriteBytes(file, hostile.bytes);
+        const std::string refusal = Check(file, folder.Path()).err;
+        const std::vector<std::string> commands[] = {
+            {"render", file.string(), "-o", "-"},
+            {"table", file.string()},
+        };
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(command[0]);
+            std::vector<std::string> limited{"timeout", "30", BRIVON_SEQ_PATH};
+            limited.insert(limited.end(), command.begin(), command.end());
+            const CommandOutcome outcome = RunCommand(limited, folder.Path());
+            if (hostile.loads) {
+                EXPECT_EQ(outcome.status, 0) << outcome.err;
+                EXPECT_EQ(outcome.err, "");
+                EXPECT_TRUE(outcome.out.ends_with(command[0] == "render" ? "</svg>\n" : "\n")) << outcome.out;
+            } else {
+                EXPECT_EQ(outcome.status, 1) << "1 is a refused file; 124 a hang, -1 a crash";
+                EXPECT_EQ(outcome.err, refusal);
+                EXPECT_EQ(outcome.out, "");
+            }
+        }
+    }
+}
+
 // What brivon-seq did behind a shell pipeline, run with a time limit (a
 // tool that reads without end ends as status 124), and the most memory any
 // process of the pipeline held, measured in a child of the test's own.
