@@ -32,38 +32,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
 
-# No window of the title is left (a search that aborted counts as one left).
-no_window_titled() {
-    found=$(xdotool search --name "$1" 2>&1)
-    [ $? -eq 1 ] && [ -z "$found" ]
-}
+start_own_display
 
-# Makes the window the active one, so that the keys go to it. The request
-# is repeated: one made before the window manager took the window is lost.
-activated() {
-    xdotool windowactivate "$1" 2>/dev/null
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
-}
-activate() { await activated "$1" || fail "window $1 did not become active"; }
-
-# A display of our own: the keys cannot reach another test's windows.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-await test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-
-mkdir -p "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime"
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 LC_ALL=C.UTF-8
+isolate_home
+export LC_ALL=C.UTF-8
 unset LANGUAGE
 settings="$XDG_CONFIG_HOME/Brivon Controls.conf"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# Openbox manages windows once it has announced its desktops.
-await xdotool get_num_desktops || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_window_manager
 
 # Starts the program with its stderr in the file $1 and sets main to its
 # window once that is active. A hung program is ended after 90 s.

@@ -48,16 +48,10 @@ if ! localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" >"$work/localedef.l
     exit 77
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-await test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_own_display
 
-mkdir -p "$work/home/config" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime"
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 LANG=de_DE.UTF-8 LOCPATH="$work/locales"
+isolate_home
+export LANG=de_DE.UTF-8 LOCPATH="$work/locales"
 unset LANGUAGE LC_ALL LC_MESSAGES
 
 # run_program PROGRAM TITLE NEW_TITLE FILE_KEY NEW_KEY EXIT_KEY

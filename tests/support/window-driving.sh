@@ -38,3 +38,45 @@ await_window() {
     done
     echo "$id"
 }
+
+# Starts an X server of the test's own (so that no key or click reaches
+# another test's windows) and exports DISPLAY; its process id is left in
+# xvfb_pid for the caller's cleanup. Work files go to the folder $work.
+start_own_display() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    await test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}
+
+# Starts openbox on the display; its process id is left in wm_pid.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    # Openbox manages windows once it has announced its desktops.
+    await xdotool get_num_desktops || fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
+# No window of the title is left (a search that aborted counts as one left).
+no_window_titled() {
+    found=$(xdotool search --name "$1" 2>&1)
+    [ $? -eq 1 ] && [ -z "$found" ]
+}
+
+# Makes the window the active one, so that the keys go to it. The request
+# is repeated: one made before the window manager took the window is lost.
+activated() {
+    xdotool windowactivate "$1" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+activate() { await activated "$1" || fail "window $1 did not become active"; }
+
+# Gives the program a home, settings and runtime folder of its own under
+# $work, and keeps it from reaching a session's services.
+isolate_home() {
+    mkdir -p "$work/home/config" "$work/runtime"
+    chmod 700 "$work/runtime"
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime"
+    export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+}
