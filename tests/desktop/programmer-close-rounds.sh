@@ -28,20 +28,7 @@ done
 close_limit_ms=1000
 stall_tolerance_ms=500
 
-work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-probe_pid=""
-cleanup() {
-    for pid in $probe_pid $app_pid $wm_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT TERM
+begin_test
 
 start_own_display
 isolate_home

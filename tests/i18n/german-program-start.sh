@@ -29,18 +29,7 @@ for tool in Xvfb xdotool localedef msgfmt timeout; do
 done
 [ -f "$build_catalogs/de/$catalog" ] || fail "no German catalog in $build_catalogs"
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    for pid in $app_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT TERM
+begin_test
 
 mkdir -p "$work/locales"
 if ! localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" >"$work/localedef.log" 2>&1; then

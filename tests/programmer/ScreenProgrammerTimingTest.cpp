@@ -302,8 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
 // Round after round in one process, as a user who opens the dialog again
 // and again and closes it at any moment of the countdown or the bytes, paced
 // or not: Stop stops at once, and every close (Exit, the close box, Escape,
-// Stop then Exit) ends the dialog and its worker within a second, whatever
-// the rounds before left behind.
+// Stop then Exit up to 0.4 s later) ends the dialog and its worker within a
+// second, whatever the rounds before left behind.
 TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRoundAfterRound) {
     constexpr int kRounds = 24;
     constexpr auto kCloseLimit = 1000ms;
@@ -319,8 +319,11 @@ TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRo
         const auto close = static_cast<Close>(random() % 4);
         // Into the countdown (3 s) or the bytes.
         const auto wait = std::chrono::milliseconds(200 + random() % 5800);
+        // Exit in quick succession after Stop, down to the same moment.
+        const auto stopToExit = std::chrono::milliseconds(random() % 400);
         SCOPED_TRACE("round " + std::to_string(round) + ": " + closeNames[static_cast<int>(close)] + " after " +
-                     std::to_string(wait.count()) + " ms, " + (paced ? "paced" : "by deadlines"));
+                     std::to_string(wait.count()) + " ms (Exit " + std::to_string(stopToExit.count()) +
+                     " ms after Stop), " + (paced ? "paced" : "by deadlines"));
         const StallProbe probe;
         Open(kTenBytes);
         dialog->AllowFramePacing(paced);
@@ -341,7 +344,7 @@ TEST_F(ScreenProgrammerDialogTest, StopStopsAndEveryCloseEndsTheDialogPromptlyRo
                     ++endedBeforeStop;
                 else
                     stopped = status == "Programming...Stopped" && StartStop()->GetLabel() == "Start";
-                PumpForTimeItself(200ms);
+                PumpForTimeItself(stopToExit);
             }
             closing = Clock::now();
             switch (close) {

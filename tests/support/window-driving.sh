@@ -39,6 +39,26 @@ await_window() {
     echo "$id"
 }
 
+# Makes the folder $work for the test's files and has the test's end stop
+# what it started (the process ids it leaves in probe_pid, app_pid, wm_pid
+# and xvfb_pid) and remove the folder, however it ends.
+begin_test() {
+    work=$(mktemp -d)
+    probe_pid=""
+    app_pid=""
+    wm_pid=""
+    xvfb_pid=""
+    trap end_test EXIT
+    trap 'exit 1' HUP INT TERM
+}
+end_test() {
+    for pid in $probe_pid $app_pid $wm_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+
 # Starts an X server of the test's own (so that no key or click reaches
 # another test's windows) and exports DISPLAY; its process id is left in
 # xvfb_pid for the caller's cleanup. Work files go to the folder $work.
