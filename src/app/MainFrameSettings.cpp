@@ -65,11 +65,7 @@ std::optional<std::string> StoredSettingsText(const std::string& path) {
     std::optional<std::string> text;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         text.emplace();
-        char buffer[4096];
-        ssize_t count = 0;
-        while (text->size() <= kLargestStore && (count = ::read(fd, buffer, sizeof buffer)) > 0)
-            text->append(buffer, static_cast<std::size_t>(count));
-        if (count < 0 || text->size() > kLargestStore) text->clear();
+        if (ReadRest(fd, *text, kLargestStore) != 0) text->clear();
     }
     ::close(fd);
     return text;

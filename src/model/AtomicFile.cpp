@@ -201,16 +201,9 @@ Outcome<void> WriteInPlace(const std::filesystem::path& target, std::string_view
     const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return Failure{0, Reason("cannot write file in place", errno)};
     std::string old;
-    char buffer[64 * 1024];
-    ssize_t count = 0;
-    while ((count = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (count > 0) {
-            old.append(buffer, static_cast<std::size_t>(count));
-        } else if (errno != EINTR) {
-            const int failure = errno;
-            ::close(fd);
-            return Failure{0, Reason("cannot read the file to write it in place", failure)};
-        }
+    if (const int readFailure = ReadRest(fd, old)) {
+        ::close(fd);
+        return Failure{0, Reason("cannot read the file to write it in place", readFailure)};
     }
     const int failure = Rewrite(fd, contents);
     const int restoreFailure = failure != 0 ? Rewrite(fd, old) : 0;
@@ -233,6 +226,20 @@ int SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+int ReadRest(int fd, std::string& text, std::size_t most) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0) return 0;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (text.size() > most) return EFBIG;
+    }
+}
 
 Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                   mode_t permissionLimit) {

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "CommandRun.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 #include "WorkedExample.h"
 
 namespace brivon {
 namespace {
-
-const std::string kUsageLine = "usage: brivon-seq COMMAND ARGUMENTS\n";
 
 const std::string kExampleProgram = WorkedExampleProgramHex(false);
 
@@ -41,9 +39,7 @@ protected:
     }
 
     CommandOutcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-        std::vector<std::string> command{BRIVON_SEQ_PATH};
-        command.insert(command.end(), args.begin(), args.end());
-        return RunCommand(command, folder.Path(), input);
+        return RunTool(args, folder.Path(), input);
     }
 
     TempFolder folder;
@@ -315,10 +311,7 @@ TEST_F(Cli, WrongUsageShowsTheUsage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const CommandOutcome outcome = Run(c.args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_TRUE(outcome.err.starts_with("brivon-seq: " + c.problem + "\n" + kUsageLine)) << outcome.err;
+        ExpectUsageError(Run(c.args), c.problem);
     }
 
     const CommandOutcome help = Run({"--help"});

@@ -11,27 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "CommandRun.h"
 #include "DeviceTable.h"
 #include "FileBytes.h"
 #include "PictureCases.h"
 #include "SequenceFile.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 #include "WorkedExample.h"
 
 namespace brivon {
 namespace {
-
-const std::string kUsageLine = "usage: brivon-seq COMMAND ARGUMENTS\n";
 
 std::string SizeText(PictureSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 class PictureCli : public testing::Test {
 protected:
     CommandOutcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-        std::vector<std::string> command{BRIVON_SEQ_PATH};
-        command.insert(command.end(), args.begin(), args.end());
-        return RunCommand(command, folder.Path(), input);
+        return RunTool(args, folder.Path(), input);
     }
 
     std::string Saved(const Sequence& sequence, const std::string& name = "sequence.bvq") {
@@ -274,10 +270,7 @@ TEST_F(PictureCli, RenderRefusesWrongUsageAndWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
-        const CommandOutcome outcome = Run(c.args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_TRUE(outcome.err.starts_with("brivon-seq: " + c.problem + "\n" + kUsageLine)) << outcome.err;
+        ExpectUsageError(Run(c.args), c.problem);
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
