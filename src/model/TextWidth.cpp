@@ -60,8 +60,9 @@ std::string TextCutToWidth(std::string_view text, int width, int fontSize, FontW
         used += next;
         kept += length;
     }
-    // No blank before the ellipsis: "repeat …" reads as a gap.
-    while (kept > 0 && text[kept - 1] == ' ') --kept;
+    // No blank or comma before the ellipsis: "cycle 00:01:00, …" reads as
+    // a list that goes on.
+    while (kept > 0 && (text[kept - 1] == ' ' || text[kept - 1] == ',')) --kept;
     return std::string(text.substr(0, kept)) + std::string(kEllipsis);
 }
 
