@@ -441,12 +441,11 @@ constexpr std::array kCommands = {
     Command{"decode", "HEX...|-",
             "show what the device does with a program of hex bytes,\nread from standard input for -", 1, kAnyCount,
             DecodeCommand},
-    Command{
-        "render", "FILE -o OUT [--size WxH] [--paper a4|letter]",
-        "draw a sequence as the editor shows it, as SVG or PNG\nafter OUT's extension, SVG on standard output for -;\n"
-        "400x400 pixels unless --size says; or print it with\nits program and changes on an A4 or letter sheet\n"
-        "for OUT.pdf",
-        3, 7, RenderCommand},
+    Command{"render", "FILE -o OUT [--size WxH] [--paper a4|letter]",
+            "draw a sequence as the editor shows it, after OUT's\nextension: SVG or PNG (400x400 pixels unless --size\n"
+            "says), SVG on standard output for -, or for .pdf a\nsheet to print with the program and every change\n"
+            "(A4 unless --paper says)",
+            3, 7, RenderCommand},
     Command{"table", "FILE [--format csv|text]",
             "list every change of every output as CSV, or aligned\nfor a terminal with --format text", 1, 3,
             TableCommand},

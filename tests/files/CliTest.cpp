@@ -400,11 +400,11 @@ TEST_F(Cli, HelpShowsTheUsageOfOneCommand) {
          "read from standard input for -\n"},
         {"render",
          "usage: brivon-seq render FILE -o OUT [--size WxH] [--paper a4|letter]\n"
-         "draw a sequence as the editor shows it, as SVG or PNG\n"
-         "after OUT's extension, SVG on standard output for -;\n"
-         "400x400 pixels unless --size says; or print it with\n"
-         "its program and changes on an A4 or letter sheet\n"
-         "for OUT.pdf\n"},
+         "draw a sequence as the editor shows it, after OUT's\n"
+         "extension: SVG or PNG (400x400 pixels unless --size\n"
+         "says), SVG on standard output for -, or for .pdf a\n"
+         "sheet to print with the program and every change\n"
+         "(A4 unless --paper says)\n"},
         {"table",
          "usage: brivon-seq table FILE [--format csv|text]\n"
          "list every change of every output as CSV, or aligned\n"
