@@ -9,6 +9,8 @@
 #include "PictureSvg.h"
 #include "SequenceFile.h"
 #include "SequencePicture.h"
+#include "SequenceSheet.h"
+#include "SheetPdf.h"
 #include "TimeValue.h"
 
 namespace {
@@ -71,6 +73,28 @@ BENCHMARK(BM_RenderPng)
     ->Args({50000, 0})
     ->Args({5000, 4096})
     ->Unit(benchmark::kMillisecond);
+
+// `brivon-seq render FILE -o SHEET.pdf` after reading the file: the sheet's
+// table stops at its last page, so the time follows the changes only as far
+// as compiling and listing them.
+void BM_RenderSheetPdf(benchmark::State& state) {
+    brivon::SetTimeStep(1000);
+    const std::string file = FileWithChanges(state.range(0));
+    std::size_t bytes = 0;
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        std::istringstream in(file);
+        const brivon::ReadResult read = brivon::ReadSequence(in);
+        const brivon::SequenceSheet sheet = brivon::LayoutSheet(read.value, "bench.bvq", brivon::Paper::A4);
+        pages = sheet.pages.size();
+        bytes = brivon::SheetPdf(sheet).value.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["changes"] = static_cast<double>(state.range(0));
+    state.counters["pages"] = static_cast<double>(pages);
+    state.counters["pdf_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RenderSheetPdf)->Arg(10)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

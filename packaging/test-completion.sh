@@ -69,7 +69,7 @@ listed=$("$tool" --help | sed -n 's/^  \([^ ][^ ]*\).*/\1/p' | sort)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch notes.txt lights.bvq "gate two.bvq"
+touch notes.txt lights.bvq "gate two.bvq" old.svg Shot.PNG sheet.pdf
 mkdir folder
 
 expect "the first word" "$listed" "$(offers "" | sort)"
@@ -79,7 +79,8 @@ expect "the command after help" "decode" "$(offers help d)"
 file_offers=$(offers compile "")
 expect "the sequence files come first for compile" "$(printf '%s\n' "gate two.bvq" lights.bvq)" \
     "$(printf '%s\n' "$file_offers" | head -n 2 | sort)"
-expect "the other files and folders follow for compile" "$(printf '%s\n' folder notes.txt)" \
+expect "the other files and folders follow for compile" \
+    "$(printf '%s\n' folder notes.txt old.svg Shot.PNG sheet.pdf | sort)" \
     "$(printf '%s\n' "$file_offers" | tail -n +3 | sort)"
 expect "a begun file name for check" "lights.bvq" "$(offers check li)"
 expect "a begun file name for signal" "lights.bvq" "$(offers signal li)"
@@ -88,9 +89,13 @@ expect "a time is typed, not completed" "" "$(offers time "")"
 expect "hex bytes are typed, not completed" "" "$(offers decode "")"
 expect "no second file for compile" "" "$(offers compile lights.bvq "")"
 expect "the file to render" "lights.bvq" "$(offers render li)"
-expect "the picture after -o" "$(printf '%s\n' lights.bvq notes.txt)" "$(offers render lights.bvq -o "" | grep -v -e folder -e "gate two")"
+expect "folders and pictures after -o" "$(printf '%s\n' folder old.svg Shot.PNG sheet.pdf | sort)" \
+    "$(offers render lights.bvq -o "" | sort)"
+expect "a begun picture after -o" "sheet.pdf" "$(offers render lights.bvq -o sh)"
+expect "no sequence file after -o" "" "$(offers render lights.bvq -o li)"
+expect "the papers of render" "$(printf '%s\n' a4 letter)" "$(offers render lights.bvq -o sheet.pdf --paper "")"
 expect "a size is typed, not completed" "" "$(offers render lights.bvq --size "")"
-expect "the options of render" "$(printf '%s\n' -o --size)" "$(offers render lights.bvq -)"
+expect "the options of render" "$(printf '%s\n' -o --size --paper)" "$(offers render lights.bvq -)"
 expect "the file to list" "lights.bvq" "$(offers table li)"
 expect "the formats of table" "$(printf '%s\n' csv text)" "$(offers table lights.bvq --format "")"
 expect "the option of table" "--format" "$(offers table lights.bvq --f)"

@@ -23,6 +23,8 @@
 #include "Program.h"
 #include "SequenceFile.h"
 #include "SequencePicture.h"
+#include "SequenceSheet.h"
+#include "SheetPdf.h"
 #include "Signal.h"
 #include "TimeValue.h"
 
@@ -32,10 +34,15 @@ namespace {
 
 constexpr std::string_view kProgramName = "brivon-seq";
 
+struct Command;
+
 struct Streams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    // The command being run, whose usage a usage error shows; none while
+    // no command is known.
+    const Command* command = nullptr;
 };
 
 // A file name or a word of the command line as a message shows it: escaped,
@@ -276,7 +283,8 @@ int DecodeCommand(const std::vector<std::string>& args, const Streams& io) {
 int UsageError(std::string_view problem, const Streams& io);
 
 // The words of a command that takes a file and options, each option with
-// its value in the next word: "render a.bvq -o a.svg --size 800x600".
+// its value in the next word: "render a.bvq -o a.svg --size 800x600"; a
+// long option may also hold its value after "=": "--size=800x600".
 struct FileAndOptions {
     std::string file;
     std::map<std::string, std::string, std::less<>> values;  // by option
@@ -290,10 +298,17 @@ Outcome<FileAndOptions> ReadFileAndOptions(const std::vector<std::string>& args,
     bool haveFile = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (std::ranges::find(allowed, word) != allowed.end()) {
-            if (i + 1 == args.size()) return Failure{0, "option " + word + " needs a value"};
-            if (!read.values.emplace(word, args[i + 1]).second) return Failure{0, "option " + word + " given twice"};
-            ++i;
+        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+        const std::string option = word.substr(0, equals);
+        if (std::ranges::find(allowed, option) != allowed.end()) {
+            std::string value;
+            if (equals != std::string::npos) {
+                value = word.substr(equals + 1);
+            } else {
+                if (i + 1 == args.size()) return Failure{0, "option " + word + " needs a value"};
+                value = args[++i];
+            }
+            if (!read.values.emplace(option, value).second) return Failure{0, "option " + option + " given twice"};
         } else if (word.size() > 1 && word[0] == '-') {
             // As with other tools, a file whose name begins with a dash is given as ./-name.
             return Failure{0, "unknown option '" + Word(word) + "'"};
@@ -314,33 +329,47 @@ std::string OptionOr(const FileAndOptions& options, std::string_view option, std
     return std::string(found == options.values.end() ? fallback : std::string_view(found->second));
 }
 
-enum class PictureFormat { Svg, Png };
+enum class PictureFormat { Svg, Png, Pdf };
 
 // The format OUT's extension names, in any letter case; "-" is SVG on
-// standard output.
+// standard output. PDF is a printable sheet around the picture.
 std::optional<PictureFormat> FormatOfOutput(std::string_view out) {
     if (out == "-") return PictureFormat::Svg;
     std::string extension = std::filesystem::path(out).extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
     if (extension == ".svg") return PictureFormat::Svg;
     if (extension == ".png") return PictureFormat::Png;
+    if (extension == ".pdf") return PictureFormat::Pdf;
     return std::nullopt;
 }
 
 int RenderCommand(const std::vector<std::string>& args, const Streams& io) {
-    const Outcome<FileAndOptions> options = ReadFileAndOptions(args, {"-o", "--size"});
+    const Outcome<FileAndOptions> options = ReadFileAndOptions(args, {"-o", "--size", "--paper"});
     if (!options.ok) return UsageError(options.failure.reason, io);
     const auto out = options.value.values.find("-o");
     if (out == options.value.values.end()) return UsageError("render needs -o OUT", io);
     const std::optional<PictureFormat> format = FormatOfOutput(out->second);
     if (!format) {
-        return UsageError("cannot tell the picture format of '" + Name(out->second) + "': name it .svg or .png", io);
+        return UsageError("cannot tell the picture format of '" + Name(out->second) + "': name it .svg, .png or .pdf",
+                          io);
     }
+    const auto sizeText = options.value.values.find("--size");
+    const auto paperName = options.value.values.find("--paper");
+    const bool sheet = *format == PictureFormat::Pdf;
+    if (sheet && sizeText != options.value.values.end())
+        return UsageError("--size is for SVG and PNG: a PDF sheet has the size of its paper", io);
+    if (!sheet && paperName != options.value.values.end()) return UsageError("--paper is for a PDF sheet", io);
     PictureSize size = kDefaultPictureSize;
-    if (const auto sizeText = options.value.values.find("--size"); sizeText != options.value.values.end()) {
+    if (sizeText != options.value.values.end()) {
         const Outcome<PictureSize> parsed = ParsePictureSize(sizeText->second);
         if (!parsed.ok) return UsageError(parsed.failure.reason, io);
         size = parsed.value;
+    }
+    Paper paper = Paper::A4;
+    if (paperName != options.value.values.end()) {
+        const std::optional<Paper> named = PaperNamed(paperName->second);
+        if (!named) return UsageError("unknown paper '" + Word(paperName->second) + "': use a4 or letter", io);
+        paper = *named;
     }
 
     const auto sequence = LoadFile(options.value.file, io);
@@ -350,8 +379,17 @@ int RenderCommand(const std::vector<std::string>& args, const Streams& io) {
         io.out << PictureSvg(picture);
         return kExitOk;
     }
-    Outcome<std::string> bytes =
-        *format == PictureFormat::Svg ? Outcome<std::string>(PictureSvg(picture)) : PicturePng(picture);
+    const Outcome<std::string> bytes = [&]() -> Outcome<std::string> {
+        switch (*format) {
+            case PictureFormat::Png: return PicturePng(picture);
+            case PictureFormat::Pdf: {
+                const std::string name = std::filesystem::path(options.value.file).filename().string();
+                return SheetPdf(LayoutSheet(*sequence, EscapedForMessage(name, kLongestShownPath), paper));
+            }
+            case PictureFormat::Svg: break;
+        }
+        return PictureSvg(picture);
+    }();
     // A picture that cannot be made or written leaves an older one whole.
     const Outcome<void> written =
         bytes.ok ? WriteFileAtomically(out->second, bytes.value) : Outcome<void>(bytes.failure);
@@ -403,17 +441,18 @@ constexpr std::array kCommands = {
     Command{"decode", "HEX...|-",
             "show what the device does with a program of hex bytes,\nread from standard input for -", 1, kAnyCount,
             DecodeCommand},
-    Command{
-        "render", "FILE -o OUT [--size WxH]",
-        "draw a sequence as the editor shows it, as SVG or PNG\nafter OUT's extension, SVG on standard output for -;\n"
-        "400x400 pixels unless --size says",
-        3, 5, RenderCommand},
+    Command{"render", "FILE -o OUT [--size WxH] [--paper a4|letter]",
+            "draw a sequence as the editor shows it, after OUT's\nextension: SVG or PNG (400x400 pixels unless --size\n"
+            "says), SVG on standard output for -, or for .pdf a\nsheet to print with the program and every change\n"
+            "(A4 unless --paper says)",
+            3, 7, RenderCommand},
     Command{"table", "FILE [--format csv|text]",
             "list every change of every output as CSV, or aligned\nfor a terminal with --format text", 1, 3,
             TableCommand},
-    Command{"help", "COMMAND", "show the usage of one command", 1, 1, HelpCommand},
+    Command{"help", "COMMAND", "show the usage of one command, as COMMAND --help\nand COMMAND -h do", 1, 1,
+            HelpCommand},
     // --help has always ignored what follows it.
-    Command{"--help", "", "show this text", 0, kAnyCount, UsageCommand},
+    Command{"--help", "", "show this text; -h does the same", 0, kAnyCount, UsageCommand},
     Command{"--version", "", "show the version", 0, 0, VersionCommand},
 };
 
@@ -459,9 +498,16 @@ void PrintCommandUsage(const Command& command, std::ostream& stream) {
     stream << "usage: " << kProgramName << ' ' << Invocation(command) << '\n' << DescriptionText(command, 0) << '\n';
 }
 
+// The problem, then the usage line of the command at hand and where to
+// read more; the list of every command only on request.
 int UsageError(std::string_view problem, const Streams& io) {
     io.err << kProgramName << ": " << problem << '\n';
-    PrintUsage(io.err);
+    if (io.command) {
+        io.err << "usage: " << kProgramName << ' ' << Invocation(*io.command) << "\nTry '" << kProgramName << " help "
+               << io.command->name << "'.\n";
+    } else {
+        io.err << "usage: " << kProgramName << " COMMAND ARGUMENTS\nTry '" << kProgramName << " --help'.\n";
+    }
     return kExitUsage;
 }
 
@@ -472,7 +518,8 @@ int UsageCommand(const std::vector<std::string>&, const Streams& io) {
 
 int HelpCommand(const std::vector<std::string>& args, const Streams& io) {
     const Command* command = FindCommand(args[0]);
-    if (!command) return UsageError("unknown command '" + Word(args[0]) + "'", io);
+    // The list of every command helps here, not the usage of help.
+    if (!command) return UsageError("unknown command '" + Word(args[0]) + "'", Streams{io.in, io.out, io.err});
     PrintCommandUsage(*command, io.out);
     return kExitOk;
 }
@@ -485,12 +532,12 @@ int VersionCommand(const std::vector<std::string>&, const Streams& io) {
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    const Streams io{in, out, err};
-    if (args.empty()) return UsageError("missing command", io);
+    if (args.empty()) return UsageError("missing command", Streams{in, out, err});
     const Command* command = FindCommand(args[0] == "-h" ? "--help" : args[0]);
-    if (!command) return UsageError("unknown command '" + Word(args[0]) + "'", io);
+    if (!command) return UsageError("unknown command '" + Word(args[0]) + "'", Streams{in, out, err});
+    const Streams io{in, out, err, command};
     const std::vector<std::string> arguments(args.begin() + 1, args.end());
-    if (arguments.size() == 1 && arguments[0] == "--help") {
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         PrintCommandUsage(*command, out);
         return kExitOk;
     }

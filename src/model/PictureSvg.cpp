@@ -36,7 +36,9 @@ const char* AnchorName(TextAnchor anchor) {
     return "start";
 }
 
+// A text left out where it did not fit has no element.
 void Text(std::string& svg, const PictureText& text, const std::string& attributes = "") {
+    if (text.text.empty()) return;
     svg += "<text x=\"" + std::to_string(text.x) + "\" y=\"" + std::to_string(text.baseline) + "\"";
     if (text.anchor != TextAnchor::Start) svg += std::string(" text-anchor=\"") + AnchorName(text.anchor) + "\"";
     svg += attributes + ">" + Escaped(text.text) + "</text>\n";

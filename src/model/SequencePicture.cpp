@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 #include "DeviceTable.h"
 #include "MessageText.h"
+#include "TextWidth.h"
 
 namespace brivon {
 
@@ -22,10 +24,8 @@ constexpr int kTickLength = 4;
 constexpr int kLabelGap = 3;  // between a label's end and its tick
 // Labels at least this many font sizes apart stay readable.
 constexpr double kLabelSpacing = 2.5;
-// The advance of a digit or a colon in the sans-serif fonts the writers
-// ask for, in font sizes: wide enough for the axis labels to fit their
-// column. The writers centre and align the texts themselves.
-constexpr double kDigitAdvance = 0.64;
+// Room between a text and the sides of the box it is centred in.
+constexpr int kTextPadding = 1;
 
 constexpr std::uint32_t kSecond = 1000;
 constexpr std::uint32_t kMinute = 60 * kSecond;
@@ -52,6 +52,15 @@ std::string SizeText(PictureSize size) { return std::to_string(size.width) + "x"
 std::string TitleText(const Sequence& sequence) {
     return "Model " + DeviceModelText(sequence.deviceIndex) + ", cycle " + sequence.cycle.text + ", repeat " +
            (sequence.repeat ? "on" : "off");
+}
+
+// The first of the texts that fits in width, or nothing: a narrow column
+// shows a shorter heading, or none, rather than one that runs into its
+// neighbours.
+std::string FirstThatFits(std::initializer_list<std::string> texts, int width, int fontSize) {
+    for (const std::string& text : texts)
+        if (TextWidth(text, fontSize, FontWeight::Normal) <= width) return text;
+    return "";
 }
 
 }  // namespace
@@ -94,7 +103,8 @@ SequencePicture LayoutPicture(const Sequence& sequence, PictureSize size) {
     // A line of text centred on y has its base line this far below y.
     const int centredBaseline = static_cast<int>(std::lround(0.35 * font));
     const auto baselineIn = [&](int top, int height) { return top + height / 2 + centredBaseline; };
-    picture.title = {TitleText(sequence), kMargin, baselineIn(kMargin, kTitleHeight), TextAnchor::Start};
+    picture.title = {TextCutToWidth(TitleText(sequence), size.width - 2 * kMargin, font, FontWeight::Bold), kMargin,
+                     baselineIn(kMargin, kTitleHeight), TextAnchor::Start};
 
     const int headerTop = kMargin + kTitleHeight;
     const int stateBoxTop = headerTop + kNameHeight + kCellBorder;
@@ -106,15 +116,14 @@ SequencePicture LayoutPicture(const Sequence& sequence, PictureSize size) {
     const std::uint32_t cycleMs = sequence.cycle.ms;
     const int mostLabels = static_cast<int>(timelineHeight / (kLabelSpacing * font)) + 1;
     const std::uint32_t step = AxisStep(cycleMs, mostLabels);
-    std::size_t longestLabel = 0;
+    int labelWidth = 0;
     for (std::uint64_t ms = 0; ms <= cycleMs; ms += step) {
         const auto time = static_cast<std::uint32_t>(ms);
         const int y = timelineTop + TimelineRow(time, cycleMs, timelineHeight);
         AxisTick tick{time, y, {FormatMilliseconds(time), 0, y + centredBaseline, TextAnchor::End}};
-        longestLabel = std::max(longestLabel, tick.label.text.size());
+        labelWidth = std::max(labelWidth, TextWidth(tick.label.text, font, FontWeight::Normal));
         picture.ticks.push_back(std::move(tick));
     }
-    const int labelWidth = static_cast<int>(std::ceil(static_cast<double>(longestLabel) * kDigitAdvance * font));
     picture.tickRight = kMargin + labelWidth + kLabelGap + kTickLength;
     picture.tickLeft = picture.tickRight - kTickLength;
     for (AxisTick& tick : picture.ticks) tick.label.x = picture.tickLeft - kLabelGap;
@@ -128,11 +137,14 @@ SequencePicture LayoutPicture(const Sequence& sequence, PictureSize size) {
         const int cellLeft = areaLeft + i * cellWidth;
         const int centre = cellLeft + cellWidth / 2;
         PictureColumn column;
-        column.name = {"Output " + std::to_string(i), centre, baselineIn(headerTop, kNameHeight), TextAnchor::Middle};
-        column.stateBox = {cellLeft + kCellBorder, stateBoxTop, cellWidth - 2 * kCellBorder, kStateBoxHeight};
+        const int boxWidth = cellWidth - 2 * kCellBorder;
+        const int textRoom = boxWidth - 2 * kTextPadding;
+        column.name = {FirstThatFits({"Output " + std::to_string(i), std::to_string(i)}, textRoom, font), centre,
+                       baselineIn(headerTop, kNameHeight), TextAnchor::Middle};
+        column.stateBox = {cellLeft + kCellBorder, stateBoxTop, boxWidth, kStateBoxHeight};
         column.startsOn = output.InitialState();
-        column.stateLabel = {column.startsOn ? "ON" : "OFF", centre, baselineIn(stateBoxTop, kStateBoxHeight),
-                             TextAnchor::Middle};
+        column.stateLabel = {FirstThatFits({column.startsOn ? "ON" : "OFF"}, textRoom, font), centre,
+                             baselineIn(stateBoxTop, kStateBoxHeight), TextAnchor::Middle};
         column.timeline = {cellLeft + kCellBorder, timelineTop, cellWidth - 2 * kCellBorder, timelineHeight};
         column.bands = TimelineBands(output, timelineHeight);
         picture.columns.push_back(std::move(column));

@@ -60,7 +60,9 @@ struct PictureText {
 
 // One output as the editor shows it: its name, its state at the cycle start
 // in a box of that state's colour (the editor's ON/OFF button), and its
-// timeline cut into bands.
+// timeline cut into bands. A column too narrow for "Output N" is headed by
+// the number alone, or by nothing, and a box too narrow for "ON" or "OFF"
+// shows its colour alone.
 struct PictureColumn {
     PictureText name;
     PictureRect stateBox;
@@ -80,7 +82,8 @@ struct AxisTick {
 
 // Everything a picture of a sequence shows, in pixels, for any writer to
 // draw: the title line (model, cycle, repeat setting), the time axis and
-// one column per output. All texts share one font size; the title is bold.
+// one column per output. All texts share one font size; the title is bold
+// and ends in an ellipsis where the picture is too narrow for all of it.
 struct SequencePicture {
     PictureSize size;
     int fontSize = 12;

@@ -319,6 +319,61 @@ TEST_F(Cli, WrongUsageShowsTheUsage) {
     EXPECT_TRUE(help.out.starts_with(kUsageLine)) << help.out;
     EXPECT_NE(help.out.find("decode HEX..."), std::string::npos);
     EXPECT_EQ(help.err, "");
+    EXPECT_EQ(Run({"-h"}).out, help.out);
+}
+
+// A usage error names the command's own usage and its help, not the list
+// of every command, which only a usage error without a command shows the
+// way to.
+TEST_F(Cli, AUsageErrorShowsTheUsageOfTheCommandAtHand) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"render", example, "-o", "out.svg", "--size"},
+         "brivon-seq: option --size needs a value\n"
+         "usage: brivon-seq render FILE -o OUT [--size WxH] [--paper a4|letter]\n"
+         "Try 'brivon-seq help render'.\n"},
+        {{"table", example, "--format=xls"},
+         "brivon-seq: unknown format 'xls': use csv or text\n"
+         "usage: brivon-seq table FILE [--format csv|text]\n"
+         "Try 'brivon-seq help table'.\n"},
+        {{"compile"},
+         "brivon-seq: wrong number of arguments for 'compile'\n"
+         "usage: brivon-seq compile FILE\n"
+         "Try 'brivon-seq help compile'.\n"},
+        {{"bogus"},
+         "brivon-seq: unknown command 'bogus'\n"
+         "usage: brivon-seq COMMAND ARGUMENTS\n"
+         "Try 'brivon-seq --help'.\n"},
+        {{"help", "bogus"},
+         "brivon-seq: unknown command 'bogus'\n"
+         "usage: brivon-seq COMMAND ARGUMENTS\n"
+         "Try 'brivon-seq --help'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CommandOutcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
+// A long option takes its value in the next word or after "=".
+TEST_F(Cli, LongOptionsTakeTheirValueAfterAnEqualsSign) {
+    EXPECT_EQ(Run({"table", "--format=text", example}).out, Run({"table", "--format", "text", example}).out);
+    const std::string separate = (folder / "separate.svg").string();
+    const std::string joined = (folder / "joined.svg").string();
+    ASSERT_EQ(Run({"render", example, "-o", separate, "--size", "300x200"}).status, 0);
+    ASSERT_EQ(Run({"render", example, "-o", joined, "--size=300x200"}).status, 0);
+    EXPECT_NE(ReadBytes(joined).find("width=\"300\" height=\"200\""), std::string::npos);
+    EXPECT_EQ(ReadBytes(joined), ReadBytes(separate));
+
+    ExpectUsageError(Run({"table", example, "--format=text", "--format=csv"}), "option --format given twice");
+    ExpectUsageError(Run({"render", example, "-o", joined, "--size="}),
+                     "invalid size '': give WIDTHxHEIGHT in pixels, e.g. 800x600");
+    ExpectUsageError(Run({"table", example, "--form=text"}), "unknown option '--form=text'");
 }
 
 TEST_F(Cli, VersionIsTheBuildsVersion) {
@@ -344,21 +399,26 @@ TEST_F(Cli, HelpShowsTheUsageOfOneCommand) {
          "usage: brivon-seq decode HEX...|-\nshow what the device does with a program of hex bytes,\n"
          "read from standard input for -\n"},
         {"render",
-         "usage: brivon-seq render FILE -o OUT [--size WxH]\n"
-         "draw a sequence as the editor shows it, as SVG or PNG\n"
-         "after OUT's extension, SVG on standard output for -;\n"
-         "400x400 pixels unless --size says\n"},
+         "usage: brivon-seq render FILE -o OUT [--size WxH] [--paper a4|letter]\n"
+         "draw a sequence as the editor shows it, after OUT's\n"
+         "extension: SVG or PNG (400x400 pixels unless --size\n"
+         "says), SVG on standard output for -, or for .pdf a\n"
+         "sheet to print with the program and every change\n"
+         "(A4 unless --paper says)\n"},
         {"table",
          "usage: brivon-seq table FILE [--format csv|text]\n"
          "list every change of every output as CSV, or aligned\n"
          "for a terminal with --format text\n"},
-        {"help", "usage: brivon-seq help COMMAND\nshow the usage of one command\n"},
+        {"help",
+         "usage: brivon-seq help COMMAND\nshow the usage of one command, as COMMAND --help\n"
+         "and COMMAND -h do\n"},
     };
     const std::string whole = Run({"--help"}).out;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"help", c.command}, std::vector<std::string>{c.command, "--help"}}) {
+             {std::vector<std::string>{"help", c.command}, std::vector<std::string>{c.command, "--help"},
+              std::vector<std::string>{c.command, "-h"}}) {
             const CommandOutcome outcome = Run(args);
             EXPECT_EQ(outcome.status, 0);
             EXPECT_EQ(outcome.out, c.usage);

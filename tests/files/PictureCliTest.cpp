@@ -1,7 +1,9 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -176,8 +178,14 @@ TEST_F(PictureCli, SvgBandsFollowTheChangeTimes) {
         std::string title;
         for (xmlNode* element : elements)
             if (Attribute(element, "class") == "title") title = TextOf(element);
-        EXPECT_EQ(title, "Model " + DeviceModelText(c.sequence.deviceIndex) + ", cycle " + c.sequence.cycle.text +
-                             ", repeat " + (c.sequence.repeat ? "on" : "off"));
+        // Whole, or cut short by an ellipsis where the picture is narrow.
+        const std::string whole = "Model " + DeviceModelText(c.sequence.deviceIndex) + ", cycle " +
+                                  c.sequence.cycle.text + ", repeat " + (c.sequence.repeat ? "on" : "off");
+        const std::string ellipsis = "\u2026";
+        if (title != whole) {
+            ASSERT_TRUE(title.ends_with(ellipsis)) << title;
+            EXPECT_TRUE(whole.starts_with(title.substr(0, title.size() - ellipsis.size()))) << title;
+        }
 
         for (std::size_t output = 0; output < c.sequence.outputs.size(); ++output) {
             SCOPED_TRACE("output " + std::to_string(output));
@@ -186,6 +194,130 @@ TEST_F(PictureCli, SvgBandsFollowTheChangeTimes) {
         EXPECT_FALSE(ColumnOfOutput(root, c.sequence.outputs.size()).found) << "a column too many";
         // Elements follow the picture's height, never the number of changes.
         EXPECT_LE(elements.size(), c.sequence.outputs.size() * (static_cast<std::size_t>(c.size.height) + 8) + 64);
+    }
+}
+
+// Where a text of a picture lies, by the font metrics the PNG writer
+// draws with: Cairo's extents of the text in the font of the picture.
+struct TextBox {
+    std::string text;
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    bool Overlaps(const TextBox& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool Inside(double boxLeft, double boxTop, double boxRight, double boxBottom) const {
+        return left >= boxLeft && right <= boxRight && top >= boxTop && bottom <= boxBottom;
+    }
+};
+
+class TextMeasure {
+public:
+    TextMeasure()
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1), cairo_surface_destroy),
+          cr(cairo_create(surface.get()), cairo_destroy) {}
+
+    // The ink of text element, and the advance that anchors it, together.
+    TextBox Box(xmlNode* text, int fontSize) const {
+        const std::string content = TextOf(text);
+        cairo_select_font_face(
+            cr.get(), "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+            Attribute(text, "font-weight") == "bold" ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr.get(), fontSize);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr.get(), content.c_str(), &extents);
+        double x = Number(text, "x");
+        const std::string anchor = Attribute(text, "text-anchor");
+        if (anchor == "middle") x -= extents.x_advance / 2;
+        if (anchor == "end") x -= extents.x_advance;
+        const double baseline = Number(text, "y");
+        return {content, std::min(x, x + extents.x_bearing), baseline + extents.y_bearing,
+                std::max(x + extents.x_advance, x + extents.x_bearing + extents.width),
+                baseline + extents.y_bearing + extents.height};
+    }
+
+private:
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface;
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr;
+};
+
+std::string BoxText(const TextBox& box) {
+    return "'" + box.text + "' at " + std::to_string(box.left) + ".." + std::to_string(box.right) + " x " +
+           std::to_string(box.top) + ".." + std::to_string(box.bottom);
+}
+
+// At every size the tool takes, each text stays inside the picture and
+// inside its own part of it, and no two texts touch: a heading within its
+// column, ON or OFF within its box, an axis label left of the timelines.
+TEST_F(PictureCli, TextsFitTheirBoxesAtEverySize) {
+    Sequence longest = Sequence::ForDevice(1, TimeValue(4294967000u));
+    longest.repeat = false;
+    longest.outputs[1].SetInitialState(true);
+    Sequence day = ManyChanges(3);
+    day.outputs[4].SetInitialState(true);
+    const struct {
+        std::string name;
+        Sequence sequence;
+    } sequences[] = {
+        {"four outputs", WorkedExample(false)},
+        {"the longest cycle", longest},
+        {"a day", day},
+    };
+    const PictureSize sizes[] = {
+        kSmallestPicture,      {241, 161}, {260, 200},  {300, 1000}, {320, 240},  {360, 160},
+        {kDefaultPictureSize}, {640, 480}, {240, 4096}, {4096, 160}, {1000, 300},
+    };
+    const TextMeasure measure;
+    for (const auto& s : sequences) {
+        const std::string path = Saved(s.sequence);
+        for (const PictureSize size : sizes) {
+            SCOPED_TRACE(s.name + " at " + SizeText(size));
+            const CommandOutcome outcome = Run({"render", path, "-o", "-", "--size", SizeText(size)});
+            ASSERT_EQ(outcome.status, 0) << outcome.err;
+            const SvgDocument svg(outcome.out);
+            xmlNode* root = svg.Root();
+            ASSERT_NE(root, nullptr);
+            const int fontSize = static_cast<int>(Number(root, "font-size"));
+            std::vector<xmlNode*> elements;
+            CollectElements(root, elements);
+
+            std::vector<TextBox> boxes;
+            double firstTimeline = size.width;
+            for (xmlNode* element : elements)
+                if (Named(element, "rect") && Attribute(element, "class") == "timeline")
+                    firstTimeline = std::min(firstTimeline, Number(element, "x"));
+            for (xmlNode* element : elements) {
+                if (!Named(element, "text")) continue;
+                const TextBox box = measure.Box(element, fontSize);
+                SCOPED_TRACE(BoxText(box));
+                EXPECT_FALSE(box.text.empty()) << "a text left out has no element";
+                EXPECT_TRUE(box.Inside(0, 0, size.width, size.height)) << "inside the picture";
+                const std::string group = Attribute(element->parent, "id");
+                if (Attribute(element->parent, "class") == "axis-labels") {
+                    EXPECT_LE(box.right, firstTimeline) << "left of the timelines";
+                } else if (group.starts_with("output-")) {
+                    // The state box is the group's rectangle without a class.
+                    xmlNode* stateBox = nullptr;
+                    for (xmlNode* child = element->parent->children; child; child = child->next)
+                        if (Named(child, "rect") && Attribute(child, "class").empty()) stateBox = child;
+                    ASSERT_NE(stateBox, nullptr);
+                    const double left = Number(stateBox, "x");
+                    const double right = left + Number(stateBox, "width");
+                    const double top = Number(stateBox, "y");
+                    const double bottom = top + Number(stateBox, "height");
+                    if (Attribute(element, "fill") == "#FFFFFF") {
+                        EXPECT_TRUE(box.Inside(left, top, right, bottom)) << "the state inside its box";
+                    } else {
+                        EXPECT_TRUE(box.Inside(left, 0, right, top)) << "the heading above its column's box";
+                    }
+                }
+                for (const TextBox& other : boxes) EXPECT_FALSE(box.Overlaps(other)) << "runs into " << BoxText(other);
+                boxes.push_back(box);
+            }
+        }
     }
 }
 
@@ -251,8 +383,13 @@ TEST_F(PictureCli, RenderRefusesWrongUsageAndWritesNothing) {
         {{"render", example, "-o", out, "-o", out}, "option -o given twice"},
         {{"render", example, "-o", out, "other.bvq"}, "unexpected argument 'other.bvq'"},
         {{"render", "-o", out, "--size", "800x600"}, "missing FILE"},
-        {{"render", example, "-o", "out.jpg"}, "cannot tell the picture format of 'out.jpg': name it .svg or .png"},
-        {{"render", example, "-o", "out"}, "cannot tell the picture format of 'out': name it .svg or .png"},
+        {{"render", example, "-o", "out.jpg"},
+         "cannot tell the picture format of 'out.jpg': name it .svg, .png or .pdf"},
+        {{"render", example, "-o", "out"}, "cannot tell the picture format of 'out': name it .svg, .png or .pdf"},
+        {{"render", example, "-o", "sheet.pdf", "--size", "800x600"},
+         "--size is for SVG and PNG: a PDF sheet has the size of its paper"},
+        {{"render", example, "-o", out, "--paper", "a4"}, "--paper is for a PDF sheet"},
+        {{"render", example, "-o", "sheet.pdf", "--paper=a5"}, "unknown paper 'a5': use a4 or letter"},
         {{"render", example, "-o", out, "--size", "0x0"}, "size 0x0 out of range: from 240x160 to 4096x4096"},
         {{"render", example, "-o", out, "--size", "-1x400"},
          "invalid size '-1x400': give WIDTHxHEIGHT in pixels, e.g. 800x600"},
@@ -272,6 +409,7 @@ TEST_F(PictureCli, RenderRefusesWrongUsageAndWritesNothing) {
         SCOPED_TRACE(c.problem);
         ExpectUsageError(Run(c.args), c.problem);
         EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_FALSE(std::filesystem::exists(folder / "sheet.pdf"));
     }
 }
 

@@ -21,12 +21,26 @@ inline CommandOutcome RunTool(const std::vector<std::string>& args, const std::f
     return RunCommand(command, folder, input);
 }
 
-// A usage error: status 2, nothing on standard output, the problem and
-// then the usage on standard error.
+// A usage error: status 2, nothing on standard output, and on standard
+// error three lines: the problem, the usage line of the command at hand
+// (of the tool when no command is known), and where to read more about it.
 inline void ExpectUsageError(const CommandOutcome& outcome, const std::string& problem) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(outcome.err.starts_with("brivon-seq: " + problem + "\n" + kUsageLine)) << outcome.err;
+    const std::string start = "brivon-seq: " + problem + "\n";
+    ASSERT_TRUE(outcome.err.starts_with(start)) << outcome.err;
+    const std::string rest = outcome.err.substr(start.size());
+    const std::size_t end = rest.find('\n');
+    ASSERT_NE(end, std::string::npos) << outcome.err;
+    const std::string usage = rest.substr(0, end + 1);
+    if (usage == kUsageLine) {
+        EXPECT_EQ(rest.substr(end + 1), "Try 'brivon-seq --help'.\n");
+        return;
+    }
+    const std::string prefix = "usage: brivon-seq ";
+    ASSERT_TRUE(usage.starts_with(prefix)) << outcome.err;
+    const std::string command = usage.substr(prefix.size(), usage.find_first_of(" \n", prefix.size()) - prefix.size());
+    EXPECT_EQ(rest.substr(end + 1), "Try 'brivon-seq help " + command + "'.\n") << outcome.err;
 }
 
 }  // namespace brivon

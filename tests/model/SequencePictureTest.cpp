@@ -8,6 +8,7 @@
 #include "ChangeTable.h"
 #include "ModelTestSupport.h"
 #include "SequencePicture.h"
+#include "TextWidth.h"
 #include "TimelineBands.h"
 #include "WorkedExample.h"
 
@@ -154,7 +155,9 @@ TEST(SequencePicture, ShowsEveryOutputWithItsStartAndBands) {
             ASSERT_EQ(picture.columns.size(), sequence.outputs.size());
             for (std::size_t i = 0; i < picture.columns.size(); ++i) {
                 const PictureColumn& column = picture.columns[i];
-                EXPECT_EQ(column.name.text, "Output " + std::to_string(i));
+                // A column too narrow for the whole heading shows the number.
+                EXPECT_EQ(column.name.text,
+                          size.width >= kDefaultPictureSize.width ? "Output " + std::to_string(i) : std::to_string(i));
                 EXPECT_EQ(column.startsOn, sequence.outputs[i].InitialState());
                 EXPECT_EQ(column.stateLabel.text, column.startsOn ? "ON" : "OFF");
                 EXPECT_EQ(column.bands, TimelineBands(sequence.outputs[i], column.timeline.height));
@@ -194,6 +197,49 @@ TEST(SequencePicture, TitleAndAxisTellModelCycleAndRepeat) {
             EXPECT_EQ(tick.y - picture.columns[0].timeline.y, TimelineRow(tick.ms, c.sequence.cycle.ms, height));
         ExpectTidyLayout(picture);
     }
+}
+
+TEST(TextWidth, SumsTheFontsAdvancesRoundedUpToWholePixels) {
+    // clang-format off
+    const struct {
+        std::string text;
+        int fontSize;
+        FontWeight weight;
+        int width;
+    } cases[] = {
+        {"",         12, FontWeight::Normal, 0},
+        {"0",        12, FontWeight::Normal, 8},    // 1303/2048 x 12 = 7.6
+        {"00:00:00", 12, FontWeight::Normal, 58},   // six digits of 8, two colons of 5
+        {"OFF",      12, FontWeight::Normal, 24},
+        {"OFF",      12, FontWeight::Bold,   29},
+        {"0",        2048, FontWeight::Normal, 1303},
+        {"\u2026",   12, FontWeight::Normal, 12},  // outside ASCII: one font size
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextWidth(c.text, c.fontSize, c.weight), c.width);
+    }
+}
+
+TEST(TextWidth, CutsAfterAWholeCharacterWithAnEllipsis) {
+    const std::string title = "Model 31000, cycle 00:01:00, repeat on";
+    const int whole = TextWidth(title, 12, FontWeight::Bold);
+    EXPECT_EQ(TextCutToWidth(title, whole, 12, FontWeight::Bold), title);
+    for (int width = whole - 1; width >= 0; --width) {
+        SCOPED_TRACE(width);
+        const std::string cut = TextCutToWidth(title, width, 12, FontWeight::Bold);
+        EXPECT_LE(TextWidth(cut, 12, FontWeight::Bold), width);
+        if (cut.empty()) {
+            EXPECT_LT(width, TextWidth("\u2026", 12, FontWeight::Bold));
+            continue;
+        }
+        ASSERT_TRUE(cut.ends_with("\u2026"));
+        const std::string kept = cut.substr(0, cut.size() - 3);
+        EXPECT_TRUE(title.starts_with(kept));
+        EXPECT_FALSE(kept.ends_with(" ") || kept.ends_with(","));
+    }
+    EXPECT_EQ(TextCutToWidth(title, 60, 12, FontWeight::Bold), "Model\u2026");
 }
 
 TEST(ChangeTable, ListsEveryChangeWithTheStateItSwitchesTo) {
