@@ -199,14 +199,14 @@ public:
 private:
     static constexpr std::array<std::string_view, kColumns> kColumnNames = {"kind", "output", "time", "ms", "value"};
 
-    // The first column of those that a row of this kind leaves empty and
-    // that is not.
+    // The first column of those that a row of a kind found once leaves
+    // empty and that is not.
     static std::optional<std::string> Unused(const std::vector<std::string>& fields,
                                              std::initializer_list<Column> unused) {
         for (Column column : unused) {
             if (!fields[column].empty())
                 return "unexpected " + Shown(fields[column]) + " in the " + std::string(kColumnNames[column]) +
-                       " column of a " + Lowered(fields[kKind]) + " row";
+                       " column of the " + Lowered(fields[kKind]) + " row";
         }
         return std::nullopt;
     }
