@@ -371,14 +371,14 @@ Outcome<Sequence> ReadChangeTable(std::istream& in) {
             if (line.find(',') == std::string::npos && line.find(';') != std::string::npos) separator = ';';
         }
         const Outcome<std::vector<std::string>> fields = SplitFields(line, separator);
-        if (!fields.ok) return Failure{lines.Number(), fields.failure.reason};
         if (lines.Number() == 1) {
             std::vector<std::string> heading;
             for (const std::string& field : fields.value) heading.push_back(Lowered(field));
-            if (!std::ranges::equal(heading, kHeader))
+            if (!fields.ok || !std::ranges::equal(heading, kHeader))
                 return Failure{1, "not a table: the first line is not kind,output,time,ms,value"};
             continue;
         }
+        if (!fields.ok) return Failure{lines.Number(), fields.failure.reason};
         if (std::ranges::all_of(fields.value, &std::string::empty)) continue;
         if (fields.value.size() != kColumns)
             return Failure{lines.Number(), "expected 5 fields, found " + std::to_string(fields.value.size())};
