@@ -219,6 +219,30 @@ TEST(HostileInputCli, DecodeStopsReadingAtTheFirstFault) {
     }
 }
 
+// table writes its rows as it goes: on a file of half a million changes
+// it holds no more than twice what check holds, however long the table.
+TEST(HostileInputCli, TableOfALargeFileTakesLittleMoreMemoryThanCheck) {
+    const TempFolder folder;
+    const fs::path file = folder / "large.bvq";
+    std::string text = "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"4000000000\">";
+    for (int output = 0; output < 4; ++output) {
+        text += "\r\n\t<output num=\"" + std::to_string(output) + "\" state=\"0\">";
+        for (int change = 1; change <= 125'000; ++change)
+            text += "\r\n\t\t<insert time=\"" + std::to_string((change * 4 + output) * 1000) + "\"/>";
+        text += "\r\n\t</output>";
+    }
+    WriteBytes(file, text + "\r\n</BrivonSequencer>");
+    const std::string source = "cat " + ShellQuoted(file.string());
+    const PipedRun check = Piped(source, "check /dev/stdin", folder.Path());
+    ASSERT_EQ(check.outcome.status, 3) << check.outcome.err;
+    for (const std::string format : {"csv", "text"}) {
+        SCOPED_TRACE(format);
+        const PipedRun table = Piped(source, "table /dev/stdin --format " + format, folder.Path());
+        ASSERT_EQ(table.outcome.status, 0) << table.outcome.err;
+        EXPECT_LE(table.peakKilobytes, 2 * check.peakKilobytes) << "check: " << check.peakKilobytes << " kB";
+    }
+}
+
 // File names and words are shown with control characters escaped, long
 // words cut with an ellipsis, and UTF-8 characters whole: a message is one
 // line that cannot act on the terminal, whatever it was given.
