@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         const Measured measured = Measure(command.args, command.output);
         if (checkPeak == 0) checkPeak = measured.peakKilobytes;
         std::printf("%-26s %6d %12.1f %9.2f %10.2f\n", command.name, measured.status,
-                    Megabytes(measured.peakKilobytes * 1024.0),
+                    Megabytes(static_cast<double>(measured.peakKilobytes) * 1024.0),
                     static_cast<double>(measured.peakKilobytes) / static_cast<double>(checkPeak), measured.seconds);
     }
     const bool same = WholeFile(folder / "imported.bvq") == WholeFile(folder / "normalized.bvq");

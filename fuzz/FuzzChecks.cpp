@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ChangeList.h"
+#include "ChangeTable.h"
 #include "DeviceTable.h"
 #include "Program.h"
 #include "Sequence.h"
@@ -86,6 +87,20 @@ void CheckWrittenBack(const Sequence& sequence, Report& report) {
     }
     report.Expect(again.value == sequence, "the written text reads back as a different sequence");
     report.Expect(WriteSequenceText(again.value) == written, "the sequence read back is written differently");
+}
+
+// The table of an accepted file must read back as the same sequence, so
+// that import rebuilds the file the editor would write.
+void CheckTabledBack(const Sequence& sequence, Report& report) {
+    std::ostringstream table;
+    WriteChangeTableCsv(sequence, table);
+    std::istringstream in(table.str());
+    const Outcome<Sequence> again = ReadChangeTable(in);
+    if (!again.ok) {
+        report.Fail("the table does not read back: " + again.failure.Message());
+        return;
+    }
+    report.Expect(again.value == sequence, "the table reads back as a different sequence");
 }
 
 std::uint8_t StatesAt(const Sequence& sequence, std::uint32_t ms) {
@@ -300,6 +315,7 @@ Problems CheckSequenceFile(std::span<const std::uint8_t> bytes) {
     report.Expect(read.failure.reason.empty(), "an accepted file has an error text");
     CheckConsistent(read.value, report);
     CheckWrittenBack(read.value, report);
+    CheckTabledBack(read.value, report);
     CheckCompiled(read.value, report);
     return report.Take();
 }

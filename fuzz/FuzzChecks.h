@@ -16,7 +16,7 @@ using Check = Problems (*)(std::span<const std::uint8_t> bytes);
 
 // The bytes as a sequence file. An accepted file must hold a consistent
 // sequence, be written back as text that reads back equal (and is written
-// again byte for byte), and compile into a program that decodes to the same
+// again byte for byte), be listed as a table that reads back equal, and compile into a program that decodes to the same
 // cycle, repeat setting and output states.
 Problems CheckSequenceFile(std::span<const std::uint8_t> bytes);
 
