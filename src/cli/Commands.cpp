@@ -448,8 +448,8 @@ constexpr std::array kCommands = {
         "400x400 pixels unless --size says",
         3, 5, RenderCommand},
     Command{"table", "FILE [--format csv|text]",
-            "list the model, cycle, repeat and every output's start\nand changes as CSV that import reads back, or "
-            "aligned\n"
+            "list the model, cycle, repeat and every output's start\n"
+            "and changes as CSV that import reads back, or aligned\n"
             "for a terminal with --format text",
             1, 3, TableCommand},
     Command{"import", "TABLE -o FILE",

@@ -149,11 +149,12 @@ public:
         for (int c = in.sbumpc();; c = in.sbumpc()) {
             if (c == std::char_traits<char>::eof()) return line.empty() ? Status::End : Status::Line;
             if (c == '\n') break;
+            // One more than the limit leaves room for the CR of a CR LF.
             if (line.size() > kLongestLine) return Status::TooLong;
             line += static_cast<char>(c);
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        return Status::Line;
+        return line.size() > kLongestLine ? Status::TooLong : Status::Line;
     }
 
     int Number() const { return number; }

@@ -177,7 +177,9 @@ TEST(ChangeTable, RefusesAFaultyTableNamingTheLineAndReason) {
         {with("end,,,,\n", "end,,,,\nstart,0,00:00:00,0,OFF\n"), {13, "a row after the end row"}},
         {with("end,,,,", "end,,,,1"), {12, "unexpected '1' in the value column of the end row"}},
         {with("model,,,,31000", "model,,,,\x1b[2J"), {2, "unknown model '\\x1B[2J'"}},
-        {with("model,,,,31000", "model,,,," + std::string(1001, '3')), {2, "line longer than 1000 characters"}},
+        {with("model,,,,31000", "model,,,," + std::string(992, '3')), {2, "line longer than 1000 characters"}},
+        {with("model,,,,31000", "model,,,," + std::string(991, '3')),
+         {2, "unknown model '" + std::string(40, '3') + "\u2026'"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure.Message());
