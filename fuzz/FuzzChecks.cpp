@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ChangeList.h"
+#include "ChangeTable.h"
 #include "DeviceTable.h"
 #include "Program.h"
 #include "Sequence.h"
@@ -86,6 +87,31 @@ void CheckWrittenBack(const Sequence& sequence, Report& report) {
     }
     report.Expect(again.value == sequence, "the written text reads back as a different sequence");
     report.Expect(WriteSequenceText(again.value) == written, "the sequence read back is written differently");
+}
+
+std::string TableCsv(const Sequence& sequence) {
+    std::ostringstream table;
+    WriteChangeTableCsv(sequence, table);
+    return table.str();
+}
+
+Outcome<Sequence> ReadTable(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    return ReadChangeTable(in);
+}
+
+// The table of an accepted sequence must read back as the same sequence and
+// be listed again byte for byte, so that import rebuilds the file the
+// editor would write.
+void CheckTabledBack(const Sequence& sequence, Report& report) {
+    const std::string table = TableCsv(sequence);
+    const Outcome<Sequence> again = ReadTable(table);
+    if (!again.ok) {
+        report.Fail("the table does not read back: " + again.failure.Message());
+        return;
+    }
+    report.Expect(again.value == sequence, "the table reads back as a different sequence");
+    report.Expect(TableCsv(again.value) == table, "the sequence read back is listed differently");
 }
 
 std::uint8_t StatesAt(const Sequence& sequence, std::uint32_t ms) {
@@ -300,7 +326,23 @@ Problems CheckSequenceFile(std::span<const std::uint8_t> bytes) {
     report.Expect(read.failure.reason.empty(), "an accepted file has an error text");
     CheckConsistent(read.value, report);
     CheckWrittenBack(read.value, report);
+    CheckTabledBack(read.value, report);
     CheckCompiled(read.value, report);
+    return report.Take();
+}
+
+Problems CheckChangeTable(std::span<const std::uint8_t> bytes) {
+    Report report;
+    ExpectTimeStep(report);
+    const Outcome<Sequence> read = ReadTable(AsText(bytes));
+    if (!read.ok) {
+        report.Expect(!read.failure.reason.empty() && read.failure.line >= 1,
+                      "a refused table has no reason or no line");
+        return report.Take();
+    }
+    CheckConsistent(read.value, report);
+    CheckTabledBack(read.value, report);
+    CheckWrittenBack(read.value, report);
     return report.Take();
 }
 

@@ -48,7 +48,8 @@ TEST_P(FuzzRegression, EveryKeptInputPassesTheChecks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression,
-                         testing::Values(Target{"sequence_file", CheckSequenceFile}, Target{"time_text", CheckTimeText},
+                         testing::Values(Target{"sequence_file", CheckSequenceFile},
+                                         Target{"change_table", CheckChangeTable}, Target{"time_text", CheckTimeText},
                                          Target{"program_decoder", CheckProgram}),
                          [](const testing::TestParamInfo<Target>& target) { return std::string(target.param.folder); });
 

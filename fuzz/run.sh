@@ -1,9 +1,9 @@
 #!/bin/sh
-# Fuzzes the model's three parsers with libFuzzer, AddressSanitizer and UBSan.
+# Fuzzes the model's four parsers with libFuzzer, AddressSanitizer and UBSan.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 # Builds with clang into $BRIVON_FUZZ_BUILD (default build/fuzz), replays the
 # seeds and the inputs kept in fuzz/regressions/, then runs each target (sequence_file,
-# time_text, program_decoder; all by default) for SECONDS (default 60), one
+# change_table, time_text, program_decoder; all by default) for SECONDS (default 60), one
 # after the other, and prints its figures as a markdown table.
 # Fails on any crash, sanitizer report, leak, broken invariant, input that
 # takes more than 100 ms of CPU time, or input that hangs for 10 s.
@@ -13,7 +13,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-sequence_file time_text program_decoder}
+targets=${*:-sequence_file change_table time_text program_decoder}
 build=${BRIVON_FUZZ_BUILD:-build/fuzz}
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -23,6 +23,7 @@ cmake --build "$build" -j2 >/dev/null
 max_len() {
     case "$1" in
         sequence_file) echo 16384 ;;  # lines end at 255 characters; room for dozens of them
+        change_table) echo 16384 ;;   # rows are short; room for hundreds of them
         time_text) echo 512 ;;        # a text field's worth
         program_decoder) echo 1100 ;; # well past the 127 bytes a device takes, and past 255 steps
     esac

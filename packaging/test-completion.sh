@@ -100,6 +100,12 @@ expect "the file to list" "lights.bvq" "$(offers table li)"
 expect "the formats of table" "$(printf '%s\n' csv text)" "$(offers table lights.bvq --format "")"
 expect "the option of table" "--format" "$(offers table lights.bvq --f)"
 expect "the file after an option" "lights.bvq" "$(offers table --format text li)"
+mkdir tables
+touch tables/week.csv
+expect "the table to import" "tables/week.csv" "$(offers import tables/w)"
+expect "the option of import" "-o" "$(offers import tables/week.csv -)"
+expect "the sequence file import saves" "lights.bvq" "$(offers import tables/week.csv -o li)"
+expect "the table after -o FILE" "tables/week.csv" "$(offers import -o lights.bvq tables/w)"
 
 # Names are completed literally and whole, as bash completes file names: no
 # part of the typed word is a pattern, and nothing typed is run. The $( and

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -63,6 +65,19 @@ std::optional<Sequence> LoadFile(const std::string& path, const Streams& io) {
         return std::nullopt;
     }
     return std::move(result.value);
+}
+
+// Whether out names the file in names, through any link, hard links
+// included (the same device and inode): writing it would destroy the input.
+// Says so on err when it does.
+bool WritesOverInput(const std::string& in, const std::string& out, const Streams& io) {
+    struct stat input {};
+    struct stat output {};
+    if (::stat(in.c_str(), &input) != 0 || ::stat(out.c_str(), &output) != 0) return false;
+    if (input.st_dev != output.st_dev || input.st_ino != output.st_ino) return false;
+    io.err << kProgramName << ": " << Name(out) << ": is the same file as the input " << Name(in)
+           << "; nothing written\n";
+    return true;
 }
 
 // Program memory of the device in bytes; 0 outside the table.
@@ -216,6 +231,7 @@ int CheckCommand(const std::vector<std::string>& args, const Streams& io) {
 }
 
 int NormalizeCommand(const std::vector<std::string>& args, const Streams& io) {
+    if (WritesOverInput(args[0], args[1], io)) return kExitFailure;
     const auto sequence = LoadFile(args[0], io);
     if (!sequence) return kExitFailure;
     if (const auto saved = SaveSequenceFile(args[1], *sequence); !saved.ok) {
@@ -372,6 +388,7 @@ int RenderCommand(const std::vector<std::string>& args, const Streams& io) {
         paper = *named;
     }
 
+    if (out->second != "-" && WritesOverInput(options.value.file, out->second, io)) return kExitFailure;
     const auto sequence = LoadFile(options.value.file, io);
     if (!sequence) return kExitFailure;
     const SequencePicture picture = LayoutPicture(*sequence, size);
@@ -408,7 +425,29 @@ int TableCommand(const std::vector<std::string>& args, const Streams& io) {
         return UsageError("unknown format '" + Word(format) + "': use csv or text", io);
     const auto sequence = LoadFile(options.value.file, io);
     if (!sequence) return kExitFailure;
-    io.out << (format == "csv" ? ChangeTableCsv(*sequence) : ChangeTableText(*sequence));
+    if (format == "csv")
+        WriteChangeTableCsv(*sequence, io.out);
+    else
+        WriteChangeTableText(*sequence, io.out);
+    return kExitOk;
+}
+
+int ImportCommand(const std::vector<std::string>& args, const Streams& io) {
+    const Outcome<FileAndOptions> options = ReadFileAndOptions(args, {"-o"});
+    if (!options.ok) return UsageError(options.failure.reason, io);
+    const auto out = options.value.values.find("-o");
+    if (out == options.value.values.end()) return UsageError("import needs -o FILE", io);
+    const std::string& table = options.value.file;
+    if (WritesOverInput(table, out->second, io)) return kExitFailure;
+    const Outcome<Sequence> sequence = ReadChangeTableFile(table);
+    if (!sequence.ok) {
+        io.err << kProgramName << ": " << Name(table) << ": " << sequence.failure.Message() << '\n';
+        return kExitFailure;
+    }
+    if (const auto saved = SaveSequenceFile(out->second, sequence.value); !saved.ok) {
+        io.err << kProgramName << ": " << Name(out->second) << ": " << saved.failure.Message() << '\n';
+        return kExitFailure;
+    }
     return kExitOk;
 }
 
@@ -447,8 +486,13 @@ constexpr std::array kCommands = {
             "(A4 unless --paper says)",
             3, 7, RenderCommand},
     Command{"table", "FILE [--format csv|text]",
-            "list every change of every output as CSV, or aligned\nfor a terminal with --format text", 1, 3,
-            TableCommand},
+            "list the model, cycle, repeat and every output's start\n"
+            "and changes as CSV that import reads back, or aligned\n"
+            "for a terminal with --format text",
+            1, 3, TableCommand},
+    Command{"import", "TABLE -o FILE",
+            "read a table that table wrote, or a spreadsheet saved,\nand save it as a sequence file", 3, 3,
+            ImportCommand},
     Command{"help", "COMMAND", "show the usage of one command, as COMMAND --help\nand COMMAND -h do", 1, 1,
             HelpCommand},
     // --help has always ignored what follows it.

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <span>
 
-#include "ChangeTable.h"
 #include "DeviceTable.h"
 #include "Program.h"
 #include "TextWidth.h"
@@ -45,15 +44,13 @@ struct TableLine {
 // Each output's state at the start, then its changes.
 std::vector<TableLine> TableRows(const Sequence& sequence) {
     std::vector<TableLine> rows;
-    const std::vector<ChangeRow> changes = ChangeRows(sequence);
-    auto change = changes.begin();
     for (std::size_t output = 0; output < sequence.outputs.size(); ++output) {
         const std::string number = std::to_string(output);
-        rows.push_back({TableRow(number, "start", "", sequence.outputs[output].InitialState() ? "ON" : "OFF"), false});
-        for (; change != changes.end() && change->output == output; ++change) {
-            rows.push_back(
-                {TableRow(number, change->time.text, std::to_string(change->time.ms), change->on ? "ON" : "OFF"),
-                 true});
+        bool state = sequence.outputs[output].InitialState();
+        rows.push_back({TableRow(number, "start", "", state ? "ON" : "OFF"), false});
+        for (const TimeValue& change : sequence.outputs[output].Changes()) {
+            state = !state;
+            rows.push_back({TableRow(number, change.text, std::to_string(change.ms), state ? "ON" : "OFF"), true});
         }
     }
     return rows;

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "FileBytes.h"
+#include "RandomSequence.h"
+#include "SequenceFile.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 #include "WorkedExample.h"
@@ -293,6 +298,97 @@ TEST_F(Cli, EveryFileCommandNamesTheFileAndTheFault) {
     EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
+// What table prints for the sequence file at path.
+std::string TableOf(const std::string& path, const std::filesystem::path& folder) {
+    const CommandOutcome table = RunTool({"table", path}, folder);
+    EXPECT_EQ(table.status, 0) << table.err;
+    return table.out;
+}
+
+TEST_F(Cli, ImportRebuildsTheFileNormalizeWrites) {
+    std::vector<std::string> sequences;
+    for (const auto& seed : std::filesystem::directory_iterator(BRIVON_FUZZ_SEQUENCE_SEEDS))
+        sequences.push_back(seed.path().string());
+    ASSERT_FALSE(sequences.empty());
+    std::mt19937 random(2725);
+    for (int round = 0; round < 30; ++round) {
+        const std::string path = (folder / ("random-" + std::to_string(round) + ".bvq")).string();
+        WriteBytes(path, WriteSequenceText(RandomSequence(random, round % 2 ? 4294967u : 600u)));
+        sequences.push_back(path);
+    }
+    const std::string table = (folder / "table.csv").string();
+    const std::string imported = (folder / "imported.bvq").string();
+    const std::string normalized = (folder / "normalized.bvq").string();
+    for (const std::string& sequence : sequences) {
+        SCOPED_TRACE(sequence);
+        WriteBytes(table, TableOf(sequence, folder.Path()));
+        const CommandOutcome outcome = Run({"import", table, "-o", imported});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "");
+        ASSERT_EQ(Run({"normalize", sequence, normalized}).status, 0);
+        EXPECT_EQ(ReadBytes(imported), ReadBytes(normalized));
+    }
+
+    // A table piped in, as a script does it.
+    const std::string tool = ShellQuoted(BRIVON_SEQ_PATH);
+    const std::string piped = (folder / "piped.bvq").string();
+    const CommandOutcome outcome = RunCommand(
+        {"sh", "-c",
+         tool + " table " + ShellQuoted(example) + " | " + tool + " import /dev/stdin -o " + ShellQuoted(piped)},
+        folder.Path());
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadBytes(piped), kWorkedExampleFile);
+}
+
+TEST_F(Cli, ImportRefusesAFaultyTableAndWritesNothing) {
+    const std::string good = TableOf(example, folder.Path());
+    const auto with = [&good](const std::string& from, const std::string& to) {
+        std::string table = good;
+        table.replace(table.find(from), from.size(), to);
+        return table;
+    };
+    const struct {
+        std::string table;
+        std::string reason;
+    } cases[] = {
+        {with("31000", "31001"), "line 2: unknown model '31001'"},
+        {with("change,0,00:00:20,20000", "change,0,00:01:01,61000"),
+         "line 7: the time 00:01:01 is not inside the cycle of 00:01:00"},
+        {with("change,0,00:00:20,20000", "change,0,00:00:05,5000"),
+         "line 7: times out of order: 00:00:05 after 00:00:10 for output 0"},
+        {with("start,3,00:00:00,0,OFF\n", ""), "line 11: no start row for output 3"},
+        {with("start,1,00:00:00,0,ON", "start,1,\"00:00:00,0,ON"), "line 8: a quoted field does not end on its line"},
+        {with("change,0,00:00:10,10000", "change,0,00:00:11,10000"),
+         "line 6: the time '00:00:11' and '10000' ms disagree"},
+        {good.substr(0, good.rfind("end")), "line 11: no end row after this line: the table may be cut short"},
+        {kWorkedExampleFile, "line 1: not a table: the first line is not kind,output,time,ms,value"},
+    };
+    const std::string table = (folder / "table.csv").string();
+    const std::string kept = (folder / "kept.bvq").string();
+    const std::string absent = (folder / "absent.bvq").string();
+    WriteBytes(kept, "the sequence before");
+    WriteBytes(table, good);
+    const std::set<std::string> entries = FolderEntries(folder.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteBytes(table, c.table);
+        for (const std::string& out : {kept, absent}) {
+            const CommandOutcome outcome = Run({"import", table, "-o", out});
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err, "brivon-seq: " + table + ": " + c.reason + "\n");
+        }
+        EXPECT_EQ(ReadBytes(kept), "the sequence before");
+        EXPECT_EQ(FolderEntries(folder.Path()), entries) << "nothing written";
+    }
+
+    const CommandOutcome missingTable = Run({"import", missing, "-o", kept});
+    EXPECT_EQ(missingTable.status, 1);
+    EXPECT_EQ(missingTable.err, "brivon-seq: " + missing + ": cannot open file: No such file or directory\n");
+    EXPECT_EQ(ReadBytes(kept), "the sequence before");
+}
+
 TEST_F(Cli, WrongUsageShowsTheUsage) {
     const struct {
         std::vector<std::string> args;
@@ -308,6 +404,12 @@ TEST_F(Cli, WrongUsageShowsTheUsage) {
         {{"help", "bogus"}, "unknown command 'bogus'"},
         {{"help", "compile", "check"}, "wrong number of arguments for 'help'"},
         {{"--version", "compile"}, "wrong number of arguments for '--version'"},
+        {{"import", "table.csv"}, "wrong number of arguments for 'import'"},
+        {{"import", "table.csv", "-o"}, "wrong number of arguments for 'import'"},
+        {{"import", "-o", "out.bvq", "-o"}, "option -o needs a value"},
+        {{"import", "table.csv", "other.csv", "out.bvq"}, "unexpected argument 'other.csv'"},
+        {{"import", "table.csv", "--format", "csv"}, "unknown option '--format'"},
+        {{"import", "-o", "out.bvq"}, "wrong number of arguments for 'import'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -407,8 +509,13 @@ TEST_F(Cli, HelpShowsTheUsageOfOneCommand) {
          "(A4 unless --paper says)\n"},
         {"table",
          "usage: brivon-seq table FILE [--format csv|text]\n"
-         "list every change of every output as CSV, or aligned\n"
+         "list the model, cycle, repeat and every output's start\n"
+         "and changes as CSV that import reads back, or aligned\n"
          "for a terminal with --format text\n"},
+        {"import",
+         "usage: brivon-seq import TABLE -o FILE\n"
+         "read a table that table wrote, or a spreadsheet saved,\n"
+         "and save it as a sequence file\n"},
         {"help",
          "usage: brivon-seq help COMMAND\nshow the usage of one command, as COMMAND --help\n"
          "and COMMAND -h do\n"},

@@ -446,7 +446,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-TEST_F(PictureCli, TableCsvReadsBackAsTheFilesChanges) {
+TEST_F(PictureCli, TableCsvHoldsTheWholeFile) {
     std::vector<PictureCase> cases = PictureCases();
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -459,23 +459,40 @@ TEST_F(PictureCli, TableCsvReadsBackAsTheFilesChanges) {
         ASSERT_TRUE(outcome.out.ends_with("\n"));
         EXPECT_EQ(outcome.out.find('\r'), std::string::npos) << "lines end with LF alone";
 
-        std::vector<std::string> lines = Split(outcome.out.substr(0, outcome.out.size() - 1), '\n');
-        EXPECT_EQ(lines.front(), "output,time,ms,state");
-        std::vector<std::vector<TimeValue>> changes(file.value.outputs.size());
-        for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> lines = Split(outcome.out.substr(0, outcome.out.size() - 1), '\n');
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[0], "kind,output,time,ms,value");
+        EXPECT_EQ(lines[1], "model,,,," + DeviceModelText(file.value.deviceIndex));
+        EXPECT_EQ(lines[2], "cycle,," + file.value.cycle.text + "," + std::to_string(file.value.cycle.ms) + ",");
+        EXPECT_EQ(lines[3], std::string("repeat,,,,") + (file.value.repeat ? "on" : "off"));
+        EXPECT_EQ(lines.back(), "end,,,,");
+        // Each output's start row, then its changes with the state each switches to.
+        std::vector<bool> starts;
+        std::vector<std::vector<TimeValue>> changes;
+        for (std::size_t i = 4; i + 1 < lines.size(); ++i) {
             SCOPED_TRACE(lines[i]);
             const std::vector<std::string> fields = Split(lines[i], ',');
-            ASSERT_EQ(fields.size(), 4u);
-            const std::size_t output = std::stoul(fields[0]);
-            ASSERT_LT(output, changes.size());
-            const TimeValue time(static_cast<std::uint32_t>(std::stoul(fields[2])));
-            EXPECT_EQ(fields[1], time.text);
+            ASSERT_EQ(fields.size(), 5u);
+            const std::size_t output = std::stoul(fields[1]);
+            if (fields[0] == "start") {
+                ASSERT_EQ(output, starts.size()) << "outputs in order";
+                EXPECT_EQ(fields[2] + "," + fields[3], "00:00:00,0");
+                starts.push_back(fields[4] == "ON");
+                changes.emplace_back();
+                continue;
+            }
+            ASSERT_EQ(fields[0], "change");
+            ASSERT_EQ(output + 1, starts.size());
+            const TimeValue time(static_cast<std::uint32_t>(std::stoul(fields[3])));
+            EXPECT_EQ(fields[2], time.text);
             changes[output].push_back(time);
-            const ChangeList& list = file.value.outputs[output];
-            EXPECT_EQ(fields[3], list.IntervalState(list.IntervalAt(time)) ? "ON" : "OFF");
+            EXPECT_EQ(fields[4], (changes[output].size() % 2 == 1) != starts[output] ? "ON" : "OFF");
         }
-        for (std::size_t output = 0; output < changes.size(); ++output)
+        ASSERT_EQ(starts.size(), file.value.outputs.size());
+        for (std::size_t output = 0; output < changes.size(); ++output) {
+            EXPECT_EQ(starts[output], file.value.outputs[output].InitialState()) << "output " << output;
             EXPECT_EQ(changes[output], file.value.outputs[output].Changes()) << "output " << output;
+        }
 
         // The text table has the same rows, each column starting where its heading does.
         const CommandOutcome text = Run({"table", "--format", "text", path});
@@ -483,12 +500,15 @@ TEST_F(PictureCli, TableCsvReadsBackAsTheFilesChanges) {
         const std::vector<std::string> textLines = Split(text.out.substr(0, text.out.size() - 1), '\n');
         ASSERT_EQ(textLines.size(), lines.size());
         const std::string& heading = textLines.front();
-        const std::size_t columns[] = {0, heading.find("time"), heading.find("ms"), heading.find("state")};
+        const std::size_t columns[] = {0, heading.find("output"), heading.find("time"), heading.find("ms"),
+                                       heading.find("value")};
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::vector<std::string> fields = Split(lines[i], ',');
-            for (std::size_t column = 0; column < 4; ++column)
+            for (std::size_t column = 0; column < 5; ++column) {
+                if (fields[column].empty()) continue;
                 EXPECT_EQ(textLines[i].compare(columns[column], fields[column].size(), fields[column]), 0)
                     << textLines[i];
+            }
         }
     }
 }

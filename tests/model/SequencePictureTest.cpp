@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ChangeTable.h"
 #include "ModelTestSupport.h"
 #include "SequencePicture.h"
 #include "TextWidth.h"
@@ -240,30 +239,6 @@ TEST(TextWidth, CutsAfterAWholeCharacterWithAnEllipsis) {
         EXPECT_FALSE(kept.ends_with(" ") || kept.ends_with(","));
     }
     EXPECT_EQ(TextCutToWidth(title, 60, 12, FontWeight::Bold), "Model\u2026");
-}
-
-TEST(ChangeTable, ListsEveryChangeWithTheStateItSwitchesTo) {
-    ScopedTimeStep wholeSeconds(1000);
-    Sequence sequence = Sequence::ForDevice(1, Seconds(2 * 86400));
-    sequence.outputs[0] = WorkedExample(true).outputs[0];
-    sequence.outputs[0].SetCycleTime(sequence.cycle, false);
-    sequence.outputs[4].SetInitialState(true);
-    sequence.outputs[4].AssignChanges({Seconds(86400 + 3723)});
-
-    EXPECT_EQ(ChangeTableCsv(sequence),
-              "output,time,ms,state\n"
-              "0,00:00:10,10000,ON\n"
-              "0,00:00:20,20000,OFF\n"
-              "4,1d 01:02:03,90123000,OFF\n");
-    EXPECT_EQ(ChangeTableText(sequence),
-              "output  time         ms        state\n"
-              "0       00:00:10     10000     ON\n"
-              "0       00:00:20     20000     OFF\n"
-              "4       1d 01:02:03  90123000  OFF\n");
-
-    const Sequence empty = Sequence::ForDevice(0, Seconds(60));
-    EXPECT_EQ(ChangeTableCsv(empty), "output,time,ms,state\n");
-    EXPECT_EQ(ChangeTableText(empty), "output  time  ms  state\n");
 }
 
 }  // namespace

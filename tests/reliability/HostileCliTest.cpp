@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@
 #include "FileBytes.h"
 #include "HostileFiles.h"
 #include "TempFolder.h"
+#include "WorkedExample.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brivon::kWorkedExampleFile;
 
 // Runs `brivon-seq check file` with a time limit: a hang ends as status 124.
 CommandOutcome Check(const fs::path& file, const fs::path& folder) {
@@ -73,6 +76,75 @@ TEST(HostileFilesCli, RenderAndTableTakeWhatCheckTakes) {
                 EXPECT_EQ(outcome.err, refusal);
                 EXPECT_EQ(outcome.out, "");
             }
+        }
+    }
+}
+
+// An output that is the input itself, under its own name or through a
+// link, hard links included, would destroy the input: render, normalize
+// and import refuse it and leave the input as it was; another file is
+// written as usual.
+TEST(HostileOutputCli, AnOutputThatIsTheInputIsRefused) {
+    enum class Target { SamePath, SymbolicLink, HardLink, OtherFile };
+    const struct {
+        const char* name;
+        Target target;
+    } targets[] = {
+        {"the same path", Target::SamePath},
+        {"a symbolic link to the input", Target::SymbolicLink},
+        {"a hard link to the input", Target::HardLink},
+        {"another file", Target::OtherFile},
+    };
+    const struct {
+        std::string command;
+        std::string input;   // name and
+        std::string output;  // the name of another file
+    } commands[] = {
+        {"render", "self.svg", "picture.svg"},
+        {"normalize", "in.bvq", "out.bvq"},
+        {"import", "in.csv", "out.bvq"},
+    };
+    for (const auto& command : commands) {
+        for (const auto& target : targets) {
+            SCOPED_TRACE(command.command + " to " + target.name);
+            // The tool's output is kept in folder; the files are in files.
+            const TempFolder folder;
+            const fs::path files = folder / "files";
+            fs::create_directory(files);
+            const fs::path sequence = files / "sequence.bvq";
+            WriteBytes(sequence, kWorkedExampleFile);
+            const fs::path input = files / command.input;
+            const std::string inputBytes =
+                command.command == "import"
+                    ? RunCommand({BRIVON_SEQ_PATH, "table", sequence.string()}, folder.Path()).out
+                    : kWorkedExampleFile;
+            WriteBytes(input, inputBytes);
+            fs::path output = files / command.output;
+            switch (target.target) {
+                case Target::SamePath: output = input; break;
+                case Target::SymbolicLink: fs::create_symlink(input.filename(), output); break;
+                case Target::HardLink: fs::create_hard_link(input, output); break;
+                case Target::OtherFile: break;
+            }
+            const std::set<std::string> entries = FolderEntries(files);
+            std::vector<std::string> args{"timeout", "30", BRIVON_SEQ_PATH, command.command, input.string()};
+            if (command.command == "normalize")
+                args.push_back(output.string());
+            else
+                args.insert(args.end(), {"-o", output.string()});
+            const CommandOutcome outcome = RunCommand(args, folder.Path());
+
+            EXPECT_EQ(ReadBytes(input), inputBytes) << "the input stays as it was";
+            if (target.target == Target::OtherFile) {
+                EXPECT_EQ(outcome.status, 0) << outcome.err;
+                EXPECT_FALSE(ReadBytes(output).empty());
+                continue;
+            }
+            EXPECT_EQ(outcome.status, 1);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_EQ(outcome.err, "brivon-seq: " + output.string() + ": is the same file as the input " +
+                                       input.string() + "; nothing written\n");
+            EXPECT_EQ(FolderEntries(files), entries) << "nothing written beside it";
         }
     }
 }
@@ -144,6 +216,30 @@ TEST(HostileInputCli, DecodeStopsReadingAtTheFirstFault) {
             else
                 EXPECT_TRUE(outcome.err.starts_with("brivon-seq: corrupt program: ")) << outcome.err;
         }
+    }
+}
+
+// table writes its rows as it goes: on a file of half a million changes
+// it holds no more than twice what check holds, however long the table.
+TEST(HostileInputCli, TableOfALargeFileTakesLittleMoreMemoryThanCheck) {
+    const TempFolder folder;
+    const fs::path file = folder / "large.bvq";
+    std::string text = "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"4000000000\">";
+    for (int output = 0; output < 4; ++output) {
+        text += "\r\n\t<output num=\"" + std::to_string(output) + "\" state=\"0\">";
+        for (int change = 1; change <= 125'000; ++change)
+            text += "\r\n\t\t<insert time=\"" + std::to_string((change * 4 + output) * 1000) + "\"/>";
+        text += "\r\n\t</output>";
+    }
+    WriteBytes(file, text + "\r\n</BrivonSequencer>");
+    const std::string source = "cat " + ShellQuoted(file.string());
+    const PipedRun check = Piped(source, "check /dev/stdin", folder.Path());
+    ASSERT_EQ(check.outcome.status, 3) << check.outcome.err;
+    for (const std::string format : {"csv", "text"}) {
+        SCOPED_TRACE(format);
+        const PipedRun table = Piped(source, "table /dev/stdin --format " + format, folder.Path());
+        ASSERT_EQ(table.outcome.status, 0) << table.outcome.err;
+        EXPECT_LE(table.peakKilobytes, 2 * check.peakKilobytes) << "check: " << check.peakKilobytes << " kB";
     }
 }
 
