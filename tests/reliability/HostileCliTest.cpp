@@ -18,6 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the tool says on standard error about a file it uses: nothing, or
+// that the file has no closing line.
+std::string UseWarning(const HostileFile& hostile, const fs::path& file) {
+    return hostile.closed ? ""
+                          : "brivon-seq: " + file.string() + ": warning: no closing line, the file may be cut short\n";
+}
+
 // Runs `brivon-seq check file` with a time limit: a hang ends as status 124.
 CommandOutcome Check(const fs::path& file, const fs::path& folder) {
     return RunCommand({"timeout", "30", BRIVON_SEQ_PATH, "check", file.string()}, folder);
@@ -35,7 +42,7 @@ TEST(HostileFilesCli, CheckRefusesOrSummarisesEveryFile) {
             EXPECT_NE(outcome.out.find("output 0: starts OFF, " + std::to_string(hostile.output0Changes) + " change"),
                       std::string::npos)
                 << outcome.out;
-            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(outcome.err, UseWarning(hostile, file));
         } else {
             EXPECT_EQ(outcome.status, hostile.checkStatus) << "1 is a refused file; 124 a hang, -1 a crash";
             const std::string prefix = "brivon-seq: " + file.string() + ": line ";
@@ -66,7 +73,7 @@ TEST(HostileFilesCli, RenderAndTableTakeWhatCheckTakes) {
             const CommandOutcome outcome = RunCommand(limited, folder.Path());
             if (hostile.loads) {
                 EXPECT_EQ(outcome.status, 0) << outcome.err;
-                EXPECT_EQ(outcome.err, "");
+                EXPECT_EQ(outcome.err, UseWarning(hostile, file));
                 EXPECT_TRUE(outcome.out.ends_with(command[0] == "render" ? "</svg>\n" : "\n")) << outcome.out;
             } else {
                 EXPECT_EQ(outcome.status, 1) << "1 is a refused file; 124 a hang, -1 a crash";
