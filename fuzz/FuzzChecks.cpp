@@ -85,6 +85,7 @@ void CheckWrittenBack(const Sequence& sequence, Report& report) {
         report.Fail("the written text does not read back: " + again.failure.Message());
         return;
     }
+    report.Expect(!again.noClosingLine, "the written text reads back without its closing line");
     report.Expect(again.value == sequence, "the written text reads back as a different sequence");
     report.Expect(WriteSequenceText(again.value) == written, "the sequence read back is written differently");
 }
@@ -324,6 +325,10 @@ Problems CheckSequenceFile(std::span<const std::uint8_t> bytes) {
         return report.Take();
     }
     report.Expect(read.failure.reason.empty(), "an accepted file has an error text");
+    // Without its closing line a file is accepted only when it ends after a
+    // whole line: a cut inside one is refused.
+    if (read.noClosingLine)
+        report.Expect(!bytes.empty() && bytes.back() == '\n', "a file cut inside a line was accepted");
     CheckConsistent(read.value, report);
     CheckWrittenBack(read.value, report);
     CheckTabledBack(read.value, report);

@@ -57,13 +57,16 @@ std::string Word(std::string_view word) {
     return EscapedForMessage(word, kLongestWord);
 }
 
-// Loads a file or reports why it cannot be used.
+// Loads a file or reports why it cannot be used. A file without its
+// closing line is used, with a warning: it may have been cut short.
 std::optional<Sequence> LoadFile(const std::string& path, const Streams& io) {
     ReadResult result = ReadSequenceFile(path);
     if (!result.ok) {
         io.err << kProgramName << ": " << Name(path) << ": " << result.failure.Message() << '\n';
         return std::nullopt;
     }
+    if (result.noClosingLine)
+        io.err << kProgramName << ": " << Name(path) << ": warning: no closing line, the file may be cut short\n";
     return std::move(result.value);
 }
 

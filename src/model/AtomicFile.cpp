@@ -3,6 +3,7 @@
 #include <sys/file.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,13 +26,15 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// In a world-writable sticky folder such as /tmp anybody may plant a link;
-// as the kernel does for an ordinary open (protected symlinks), only links
-// of the saving user or of the folder's owner are followed there, so that
-// nobody can redirect a save to another file the user may write.
-bool MayFollowLink(const struct stat& link, const struct stat& folder) {
+// In a world-writable sticky folder such as /tmp anybody may plant a link
+// or a file, and swap it for another at any moment; as the kernel does for
+// an ordinary open (protected symlinks and regular files), only those of
+// the saving user or of the folder's owner are trusted there. A planted
+// link could redirect a save to another file the user may write; another
+// user's file written in place would hand the user's contents to him.
+bool TrustedIn(const struct stat& folder, const struct stat& entry) {
     const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return !shared || entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid;
 }
 
 // Follows every symbolic link on the way to the file, in the folders as in
@@ -77,7 +80,7 @@ Outcome<std::filesystem::path> ResolveLinks(const std::filesystem::path& path) {
         if (++links > kMaxLinks) return Failure{0, Reason("cannot follow link", ELOOP)};
         struct stat folder {};
         if (::stat(resolved.c_str(), &folder) != 0) return Failure{0, Reason("cannot follow link", errno)};
-        if (!MayFollowLink(link, folder)) {
+        if (!TrustedIn(folder, link)) {
             return Failure{0, "cannot follow link: owned by another user in a shared folder"};
         }
         const std::filesystem::path target = std::filesystem::read_symlink(next, failure);
@@ -88,6 +91,22 @@ Outcome<std::filesystem::path> ResolveLinks(const std::filesystem::path& path) {
     }
     return resolved;
 }
+
+// A file held open until the object goes.
+class PinnedFile {
+public:
+    explicit PinnedFile(int openFd) : fd(openFd) {}
+    ~PinnedFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    PinnedFile(const PinnedFile&) = delete;
+    PinnedFile& operator=(const PinnedFile&) = delete;
+
+    int Fd() const { return fd; }
+
+private:
+    int fd;
+};
 
 // Gives create a fresh temporary name next to the target, trying others
 // while the name is taken. Returns what create returns, -1 with errno on
@@ -193,13 +212,44 @@ bool FileCannotBeReplaced(int errorNumber) {
     return errorNumber == EBUSY || errorNumber == EPERM || errorNumber == EACCES;
 }
 
+// Opens for writing in place the file that was checked before the save
+// began, and nothing else: whoever may change the folder can swap the file
+// for a named pipe that would block the save for good, for a device, a link
+// or another file in the meantime. Opening never waits; the file opened
+// must still be that regular file. Returns the open file or why not.
+Outcome<int> OpenCheckedFile(const std::filesystem::path& target, const struct stat& checked) {
+    const std::string_view what = "cannot write file in place";
+    const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // O_NOFOLLOW met a link where the file was.
+        if (errno == ELOOP) return Failure{0, std::string(what) + ": the file was replaced while saving"};
+        return Failure{0, Reason(what, errno)};
+    }
+    auto refuse = [fd](Failure failure) {
+        ::close(fd);
+        return failure;
+    };
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) return refuse({0, Reason(what, errno)});
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
+        return refuse({0, std::string(what) + ": the file was replaced while saving"});
+    struct stat folder {};
+    if (::stat(FolderOf(target).c_str(), &folder) != 0) return refuse({0, Reason(what, errno)});
+    if (!TrustedIn(folder, opened))
+        return refuse({0, std::string(what) + ": owned by another user in a shared folder"});
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse({0, Reason(what, errno)});
+    return fd;
+}
+
 // Writes contents into the file itself, for a file that may be written but
 // not replaced. The old contents stay in memory until the new ones are on
 // disk, and go back if any step fails; only a kill in the middle can leave
 // the file half-written, which the safe way exists to prevent.
-Outcome<void> WriteInPlace(const std::filesystem::path& target, std::string_view contents) {
-    const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return Failure{0, Reason("cannot write file in place", errno)};
+Outcome<void> WriteInPlace(const std::filesystem::path& target, const struct stat& checked, std::string_view contents) {
+    const Outcome<int> opened = OpenCheckedFile(target, checked);
+    if (!opened.ok) return opened.failure;
+    const int fd = opened.value;
     std::string old;
     if (const int readFailure = ReadRest(fd, old)) {
         ::close(fd);
@@ -213,6 +263,29 @@ Outcome<void> WriteInPlace(const std::filesystem::path& target, std::string_view
     if (restoreFailure != 0) reason += "; " + Reason("cannot restore the old contents", restoreFailure);
     return Failure{0, reason};
 }
+
+// With a file size limit (ulimit -f) the kernel ends the process at the
+// first write beyond it, in the middle of writing a file in place. Ignored
+// while saving, the write fails with EFBIG instead, and the old contents go
+// back as after any failed write.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved = ::sigaction(SIGXFSZ, &ignore, &previous) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (saved) ::sigaction(SIGXFSZ, &previous, nullptr);
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction previous {};
+    bool saved = false;
+};
 
 // Makes the rename itself durable. A folder that cannot be opened, or a file
 // system that cannot sync folders, leaves nothing to do.
@@ -243,6 +316,7 @@ int ReadRest(int fd, std::string& text, std::size_t most) {
 
 Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                   mode_t permissionLimit) {
+    const FileSizeSignalIgnored fileSizeSignalIgnored;
     const Outcome<std::filesystem::path> resolved = ResolveLinks(path);
     if (!resolved.ok) return resolved.failure;
     const std::filesystem::path& target = resolved.value;
@@ -250,8 +324,13 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
         return Failure{0, Reason("cannot replace file", EISDIR)};
     }
 
+    // The file found here stays open (as a place in the file system only,
+    // which never waits) until the save ends, so that its inode number
+    // cannot pass to a file put in its place meanwhile: writing in place
+    // goes on only for the file of that number.
+    const PinnedFile found(::open(target.c_str(), O_PATH | O_CLOEXEC));
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = found.Fd() >= 0 && ::fstat(found.Fd(), &existing) == 0;
     if (exists) {
         if (S_ISDIR(existing.st_mode)) {
             return Failure{0, Reason("cannot replace file", EISDIR)};
@@ -276,7 +355,7 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     int fd = CreateNamelessFile(folder, newFileMode, unsupported);
     if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, newFileMode, temporary);
     if (fd < 0) {
-        if (exists && FolderRefusesNewFiles(errno)) return WriteInPlace(target, contents);
+        if (exists && FolderRefusesNewFiles(errno)) return WriteInPlace(target, existing, contents);
         return Failure{0, Reason("cannot create file", errno)};
     }
     // Tells a later save that this file's writer is still at work, until the
@@ -309,7 +388,7 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
         if (!exists || !FileCannotBeReplaced(failure)) return abandon("cannot replace file", failure);
         ::close(fd);
         ::unlink(temporary.c_str());
-        return WriteInPlace(target, contents);
+        return WriteInPlace(target, existing, contents);
     }
     // Closed only now, so that the lock stays until the name is gone; the
     // contents are on disk since the sync.

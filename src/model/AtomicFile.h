@@ -23,7 +23,11 @@ namespace brivon {
 //
 // A file that may be written but not replaced (in a folder the user cannot
 // write, or mounted over another file) is written in place instead, its old
-// contents kept until the new ones are on disk and restored on failure.
+// contents kept until the new ones are on disk and restored on failure,
+// also when a file size limit stops the write. Only the regular file found
+// at the start is written so: one swapped meanwhile (for a named pipe, a
+// link or another file) is left alone, and so is another user's file in a
+// shared folder.
 //
 // The file has at most the permission bits of permissionLimit: a new file
 // those of them that the umask allows, a replaced one those of the old file.

@@ -37,11 +37,13 @@ bool DecodeCharacter(std::string_view text, std::size_t& length, std::uint32_t& 
     return codePoint >= smallest && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
 }
 
-// C0 and C1 controls, DEL, and the marks, embeddings, overrides and isolates
-// that reorder the text shown after them.
+// C0 and C1 controls, DEL, the line and paragraph separators that break a
+// line as a line feed does, and the marks, embeddings, overrides and
+// isolates that reorder the text shown after them.
 bool MustEscape(std::uint32_t codePoint) {
-    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x200E || codePoint == 0x200F ||
-           (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x061C || codePoint == 0x200E ||
+           codePoint == 0x200F || (codePoint >= 0x2028 && codePoint <= 0x202E) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
 std::string Hex(std::uint32_t value, int digits) {

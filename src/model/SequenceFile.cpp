@@ -154,6 +154,7 @@ public:
                 if (refill == Status::ReadError) return refill;
                 if (refill == Status::End) {
                     if (!sawAnything) return Status::End;
+                    lineEnded = false;
                     break;
                 }
             }
@@ -170,6 +171,7 @@ public:
             if (lineFeed) {
                 ++next;
                 if (!current.empty() && current.back() == '\r') current.pop_back();
+                lineEnded = true;
                 break;
             }
         }
@@ -180,6 +182,9 @@ public:
 
     int LineNumber() const { return lineNumber; }
     int ReadErrno() const { return readErrno; }
+    // Whether the last line returned ended with a line feed rather than
+    // with the end of the input; once at the end, whether the input did.
+    bool LastLineEnded() const { return lineEnded; }
 
 private:
     Status Refill() {
@@ -201,6 +206,7 @@ private:
     std::string current;
     int lineNumber = 0;
     int readErrno = 0;
+    bool lineEnded = true;
 };
 
 // Change times of one output as they are read, rounded and within the
@@ -275,10 +281,15 @@ ReadResult ReadSequenceLines(LineReader& reader) {
     std::vector<ChangeCollector> collected(sequence.outputs.size());
 
     bool ended = false;
+    bool closed = false;
     while (!ended) {
         status = reader.Next(line);
         if (auto failure = UnreadableLine(status, reader)) return *failure;
-        if (status == LineReader::Status::End || line == kClosingLine) break;
+        if (status == LineReader::Status::End) break;
+        if (line == kClosingLine) {
+            closed = true;
+            break;
+        }
         if (line == kNoRepeatLine) {
             sequence.repeat = false;
             continue;
@@ -310,8 +321,16 @@ ReadResult ReadSequenceLines(LineReader& reader) {
         }
     }
 
+    // Only the closing line is written without a line end: any other line
+    // the file ends in was cut short, and what it says cannot be trusted (a
+    // cut inside a number reads as a smaller one).
+    if (!closed && !reader.LastLineEnded())
+        return Refusal(reader.LineNumber() - 1, "the file ends in the middle of the line");
+
     for (std::size_t i = 0; i < collected.size(); ++i) sequence.outputs[i].AssignChanges(collected[i].TakeTimes());
-    return sequence;
+    ReadResult read(std::move(sequence));
+    read.noClosingLine = !closed;
+    return read;
 }
 
 }  // namespace

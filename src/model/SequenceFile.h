@@ -14,7 +14,14 @@ std::string WriteSequenceText(const Sequence& sequence);
 
 // A sequence read from a file, or the line and reason it was refused for
 // (line 0 when the file could not be read at all).
-using ReadResult = Outcome<Sequence>;
+struct ReadResult : Outcome<Sequence> {
+    using Outcome<Sequence>::Outcome;
+
+    // The file was read, but ends after a whole line without the closing
+    // line: other programs may write it so, but it may also have been cut
+    // short at a line end, which nothing else reveals.
+    bool noClosingLine = false;
+};
 
 // What ReadSequenceFile agrees to open. Opening a named pipe waits for a
 // writer and a device may never end, so the editor takes regular files

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -11,8 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,21 +44,18 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-// Saves with the file size limited to a kilobyte, so the write fails half-way.
-bool WriteAtMostAKilobyte(const std::filesystem::path& path, std::string& error) {
-    // The limit also binds root; with SIGXFSZ ignored the write reports EFBIG.
-    rlimit saved{};
-    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) {
-        error = "cannot read the file size limit";
-        return false;
-    }
-    const rlimit small{1024, saved.rlim_max};
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = WriteReporting(path, std::string(64 * 1024, 'x'), error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    return written;
+// Saves with the file size limited to a kilobyte, so the write fails
+// half-way. The limit also binds root. The kernel ends a process that
+// writes beyond it with SIGXFSZ, unless it ignores the signal, as the save
+// must, so that the write reports EFBIG instead. Meant for a child of
+// InChild: the limit stays.
+std::string WriteAtMostAKilobyte(const std::filesystem::path& path) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("cannot read the file size limit");
+    limit.rlim_cur = 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("cannot limit the file size");
+    std::string error;
+    return WriteReporting(path, std::string(64 * 1024, 'x'), error) ? std::string("saved") : error;
 }
 
 mode_t PermissionBits(const std::filesystem::path& path) {
@@ -66,18 +64,29 @@ mode_t PermissionBits(const std::filesystem::path& path) {
     return info.st_mode & 07777;
 }
 
+// The system calls that rename a file.
+#ifdef SYS_rename
+const std::initializer_list<long> kRenames = {SYS_rename, SYS_renameat, SYS_renameat2};
+#else
+const std::initializer_list<long> kRenames = {SYS_renameat, SYS_renameat2};
+#endif
+
+// What is at path now: "missing", "pipe", "link", or the file's contents.
+std::string WhatIsAt(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "missing";
+    if (S_ISFIFO(info.st_mode)) return "pipe";
+    if (S_ISLNK(info.st_mode)) return "link";
+    return ReadBytes(path);
+}
+
 // A save in a child whose renames end it at once, as a kill between writing
 // the temporary file and putting it in place would. Returns how the child
 // ended, or why the kill could not be arranged.
 std::string SaveKilledAtTheRename(const std::filesystem::path& target) {
     return InChild([&] {
         std::string error;
-#ifdef SYS_rename
-        const std::initializer_list<long> renames = {SYS_rename, SYS_renameat, SYS_renameat2};
-#else
-        const std::initializer_list<long> renames = {SYS_renameat, SYS_renameat2};
-#endif
-        if (!InjectSyscallFault(renames, 0, error)) return "skip: " + error;
+        if (!InjectSyscallFault(kRenames, 0, error)) return "skip: " + error;
         return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
     });
 }
@@ -276,8 +285,8 @@ TEST(AtomicFile, WritesInPlaceAWritableFileInAFolderItCannotWrite) {
         const std::string outcome = InChild([&] {
             if (asRoot && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
                 return std::string("cannot become another user: ") + std::strerror(errno);
+            if (c.limitSize) return WriteAtMostAKilobyte(target);
             std::string error;
-            if (c.limitSize) return WriteAtMostAKilobyte(target, error) ? std::string("saved") : error;
             return WriteReporting(target, c.contents, error) ? std::string("saved") : error;
         });
         ::chmod(readOnly.c_str(), 0755);
@@ -289,33 +298,117 @@ TEST(AtomicFile, WritesInPlaceAWritableFileInAFolderItCannotWrite) {
 }
 
 // In a shared sticky folder such as /tmp, another user's file that anybody
-// may write cannot be renamed over (EPERM): it is written in place, and
-// stays its owner's.
-TEST(AtomicFile, WritesInPlaceAnotherUsersWritableFileInASharedFolder) {
+// may write cannot be renamed over (EPERM). The folder owner's file is
+// written in place and stays its owner's; the file of any other user is
+// left alone, as a link of his would not be followed: he could read the
+// contents the user saved into it, or swap it while it is written.
+TEST(AtomicFile, InASharedFolderWritesInPlaceOnlyTheFolderOwnersFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can save as another user here";
-    constexpr uid_t kOtherUser = 65534;
-    TempFolder folder;
-    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
-    const auto shared = folder / "shared";
-    std::filesystem::create_directory(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    const auto target = shared / "common.bvq";
-    WriteBytes(target, "old contents");
-    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    constexpr uid_t kSaver = 65534;
+    constexpr uid_t kThirdUser = 65533;
+    const struct {
+        const char* how;
+        uid_t fileOwner;  // the folder is root's
+        std::string outcome;
+        std::string contents;
+    } cases[] = {
+        {"the folder owner's file", 0, "saved", "new contents"},
+        {"a third user's file", kThirdUser, "cannot write file in place: owned by another user in a shared folder",
+         "old contents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+        const auto shared = folder / "shared";
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const auto target = shared / "common.bvq";
+        WriteBytes(target, "old contents");
+        ASSERT_EQ(::chown(target.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
 
-    const std::string outcome = InChild([&] {
-        if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
-            return std::string("cannot become another user: ") + std::strerror(errno);
-        std::string error;
-        return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
-    });
-    EXPECT_EQ(outcome, "saved");
-    EXPECT_EQ(ReadBytes(target), "new contents");
-    struct stat info {};
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 0u);
-    EXPECT_EQ(info.st_mode & 07777, 0666u);
-    EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"common.bvq"});
+        const std::string outcome = InChild([&] {
+            if (::setgid(kSaver) != 0 || ::setuid(kSaver) != 0)
+                return std::string("cannot become another user: ") + std::strerror(errno);
+            std::string error;
+            return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+        });
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ReadBytes(target), c.contents);
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.fileOwner);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"common.bvq"});
+    }
+}
+
+// Whoever may change the folder can swap the file between the check that
+// sends the save to write in place and the write itself: the swap happens
+// here right when the rename is refused, as a sticky folder refuses it. The
+// save then writes nothing: a named pipe would block it for good, a link or
+// another file would receive the contents. Only the file checked is written.
+TEST(AtomicFile, WritesInPlaceOnlyTheFileItChecked) {
+    constexpr std::chrono::seconds kHangDeadline{20};
+    const std::string replaced = "cannot write file in place: the file was replaced while saving";
+    const struct {
+        const char* how;
+        std::function<void(const std::filesystem::path& target, const std::filesystem::path& elsewhere)> swap;
+        std::string outcome;
+        std::string left;  // at the target afterwards
+    } cases[] = {
+        {"left as it was", [](const auto&, const auto&) {}, "saved", "new contents"},
+        {"swapped for a named pipe",
+         [](const auto& target, const auto&) {
+             std::filesystem::remove(target);
+             ::mkfifo(target.c_str(), 0666);
+         },
+         replaced, "pipe"},
+        {"swapped for another file",
+         [](const auto& target, const auto&) {
+             std::filesystem::remove(target);
+             WriteBytes(target, "another file");
+         },
+         replaced, "another file"},
+        {"swapped for a link",
+         [](const auto& target, const auto& elsewhere) {
+             std::filesystem::remove(target);
+             std::filesystem::create_symlink(elsewhere, target);
+         },
+         replaced, "link"},
+        {"removed", [](const auto& target, const auto&) { std::filesystem::remove(target); },
+         "cannot write file in place: No such file or directory", "missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempFolder folder;
+        const auto target = folder / "common.bvq";
+        const auto elsewhere = folder / "elsewhere.bvq";
+        WriteBytes(target, "old contents");
+        WriteBytes(elsewhere, "elsewhere");
+        const std::string outcome = InChild([&] {
+            std::string error;
+            const bool intercepted = InterceptSyscalls(
+                kRenames,
+                [&] {
+                    c.swap(target, elsewhere);
+                    return EPERM;
+                },
+                error);
+            if (!intercepted) return "skip: " + error;
+            // A save that blocks ends here rather than hanging the test.
+            ::alarm(kHangDeadline.count());
+            return WriteReporting(target, "new contents", error) ? std::string("saved") : error;
+        });
+        if (outcome.starts_with("skip: ")) GTEST_SKIP() << outcome.substr(6);
+        EXPECT_EQ(outcome, c.outcome) << "killed by signal " << SIGALRM << ": the save blocked";
+        EXPECT_EQ(WhatIsAt(target), c.left);
+        EXPECT_EQ(ReadBytes(elsewhere), "elsewhere");
+        std::set<std::string> expected{"elsewhere.bvq"};
+        if (c.left != "missing") expected.insert("common.bvq");
+        EXPECT_EQ(FolderEntries(folder.Path()), expected) << "no temporary file is left";
+    }
 }
 
 // A file mounted over another (a bind mount, as containers get their
@@ -528,8 +621,7 @@ TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile) {
         } else {
             std::string error;
             message = WriteReporting(target, "new", error) ? "saved" : error;
-            WriteAtMostAKilobyte(target, error);
-            message += "; " + error;
+            message += "; " + WriteAtMostAKilobyte(target);
         }
         const bool reported =
             ::write(report[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
@@ -596,9 +688,14 @@ TEST_F(AtomicFileFailure, RefusesTargetsThatCannotBeAFile) {
 }
 
 TEST_F(AtomicFileFailure, AWriteFailingHalfWayKeepsTheOldFile) {
-    std::string error;
-    EXPECT_FALSE(WriteAtMostAKilobyte(keep, error));
-    EXPECT_EQ(error, "cannot write file: File too large");
+    const std::string outcome = InChild([this] {
+        std::string written = WriteAtMostAKilobyte(keep);
+        struct sigaction disposition {};
+        if (::sigaction(SIGXFSZ, nullptr, &disposition) != 0 || disposition.sa_handler != SIG_DFL)
+            written += "; SIGXFSZ not handled as before";
+        return written;
+    });
+    EXPECT_EQ(outcome, "cannot write file: File too large");
     ExpectUntouched();
 }
 

@@ -33,6 +33,10 @@ std::string ChangesEverySecond(int changes) {
     return text + "\r\n\t</output>\r\n</BrivonSequencer>";
 }
 
+std::string NoClosingLineWarning(const std::string& path) {
+    return "brivon-seq: " + path + ": warning: no closing line, the file may be cut short\n";
+}
+
 class Cli : public testing::Test {
 protected:
     void SetUp() override {
@@ -136,13 +140,49 @@ TEST_F(Cli, NormalizeSavesAsTheEditorDoes) {
     const CommandOutcome outcome = Run({"normalize", loose, out});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, NoClosingLineWarning(loose));
     EXPECT_EQ(ReadBytes(out), kWorkedExampleFile);
 
     const std::string unreachable = (folder / "missing" / "out.bvq").string();
     const CommandOutcome failed = Run({"normalize", example, unreachable});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, "brivon-seq: " + unreachable + ": cannot create file: No such file or directory\n");
+}
+
+// The example cut at every byte, as `head -c N` or an interrupted copy
+// leaves it: a cut inside a line is refused with the line, a cut after a
+// line end compiles with a warning, and nothing compiles silently but the
+// whole file.
+TEST_F(Cli, ACutFileIsRefusedOrWarnedAbout) {
+    const std::string cut = (folder / "cut.bvq").string();
+    int warned = 0;
+    for (std::size_t length = 0; length <= kWorkedExampleFile.size(); ++length) {
+        SCOPED_TRACE(testing::Message() << "head -c " << length);
+        WriteBytes(cut, kWorkedExampleFile.substr(0, length));
+        const CommandOutcome compiled = Run({"compile", cut});
+        if (compiled.status != 0) {
+            EXPECT_EQ(compiled.status, 1);
+            EXPECT_EQ(compiled.out, "");
+            EXPECT_TRUE(compiled.err.starts_with("brivon-seq: " + cut + ": line ")) << compiled.err;
+            continue;
+        }
+        if (length == kWorkedExampleFile.size()) {
+            EXPECT_EQ(compiled.out, kExampleProgram + "\n");
+            EXPECT_EQ(compiled.err, "");
+            continue;
+        }
+        ++warned;
+        EXPECT_EQ(compiled.err, NoClosingLineWarning(cut));
+        const CommandOutcome checked = Run({"check", cut});
+        EXPECT_EQ(checked.status, 0);
+        EXPECT_TRUE(checked.out.starts_with("model: 31000\n")) << checked.out;
+        EXPECT_EQ(checked.err, NoClosingLineWarning(cut));
+    }
+    EXPECT_EQ(warned, 13) << "one cut after each line end but the last";
+
+    // The cut that read a 6 s cycle from "cycle=\"6000".
+    WriteBytes(cut, kWorkedExampleFile.substr(0, 57));
+    EXPECT_EQ(Run({"check", cut}).err, "brivon-seq: " + cut + ": line 1: the file ends in the middle of the line\n");
 }
 
 TEST_F(Cli, SignalPrintsEveryFlipInstant) {

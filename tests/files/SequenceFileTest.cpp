@@ -97,9 +97,8 @@ std::vector<ReadCase> ValidCases() {
          Join({Header(), OutputStart("0", "0"), Insert("61000"), Insert("60000"), Insert("4294967295"), Insert("0"),
                kOutputEnd, kClosing}),
          "31000 60000 repeat | off 0 60000 | off | off | off"},
-        {"ends after the header", Header(), "31000 60000 repeat" + kFourEmptyOutputs},
         {"ends after the header's line end", Header() + "\r\n", "31000 60000 repeat" + kFourEmptyOutputs},
-        {"ends inside an output", Join({Header(), OutputStart("1", "1"), Insert("5000")}),
+        {"ends after a line inside an output", Join({Header(), OutputStart("1", "1"), Insert("5000")}) + "\n",
          "31000 60000 repeat | off | on 5000 | off | off"},
         {"output 4 is the fifth output of a 31014",
          Join({Header("\"31014\""), OutputStart("4", "1"), Insert("1000"), kOutputEnd, kClosing}),
@@ -124,7 +123,7 @@ std::vector<ReadCase> ValidCases() {
         {"lines after the closing line are not read", Join({Header(), kClosing, "anything", std::string(300, 'x')}),
          "31000 60000 repeat" + kFourEmptyOutputs},
         {"a line of 255 characters before CR LF",
-         Join({Header(), OutputStart("0", "0"), Insert("1000") + std::string(232, ' '), kOutputEnd}),
+         Join({Header(), OutputStart("0", "0"), Insert("1000") + std::string(232, ' '), kOutputEnd, kClosing}),
          "31000 60000 repeat | off 1000 | off | off | off"},
     };
 }
@@ -197,6 +196,26 @@ std::vector<ReadCase> InvalidCases() {
          3,
          "line 3: NUL byte (binary data)"},
         {"NUL byte in the header", std::string(1, '\0') + Header(), {}, 1, "line 1: NUL byte (binary data)"},
+        // Only the closing line goes without a line end: a file ending in
+        // any other line without one was cut short.
+        {"ends inside the header", Header(), {}, 1, "line 1: the file ends in the middle of the line"},
+        {"ends inside the cycle", Header().substr(0, 57), {}, 1, "line 1: the file ends in the middle of the line"},
+        {"ends inside a change time",
+         Join({Header(), OutputStart("0", "0"), Insert("1000"), "\t\t<insert time=\"200"}),
+         {},
+         4,
+         "line 4: the file ends in the middle of the line"},
+        {"ends before the line end of a whole line",
+         Join({Header(), kNoRepeat}),
+         {},
+         2,
+         "line 2: the file ends in the middle of the line"},
+        {"ends between the CR and the LF",
+         Join({Header(), OutputStart("0", "0"), Insert("1000")}) + "\r",
+         {},
+         3,
+         "line 3: the file ends in the middle of the line"},
+        {"ends inside the closing line", Join({Header(), kClosing.substr(0, 10)}), {}, 2, "line 2: unexpected line"},
     };
 }
 
@@ -218,6 +237,47 @@ TEST(SequenceReader, RefusesInvalidFilesNamingLineAndReason) {
         EXPECT_EQ(result.failure.line, c.errorLine);
         EXPECT_EQ(result.failure.Message(), c.error);
     }
+}
+
+// The closing line tells a whole file from one cut short at a line end;
+// without it the file is read, and the reader says so.
+TEST(SequenceReader, SaysWhetherTheFileHasItsClosingLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool noClosingLine;
+    } cases[] = {
+        {"the written example", kWorkedExampleFile, false},
+        {"the closing line with a line end", kWorkedExampleFile + "\r\n", false},
+        {"lines after the closing line", Join({Header(), kClosing, "anything"}), false},
+        {"ends after the header's line end", Header() + "\r\n", true},
+        {"ends after an output's end line", Join({Header(), OutputStart("0", "1"), kOutputEnd}) + "\n", true},
+        {"ends after a change line", Join({Header(), OutputStart("0", "1"), Insert("1000")}) + "\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult result = ReadText(c.text);
+        ASSERT_TRUE(result.ok) << result.failure.Message();
+        EXPECT_EQ(result.noClosingLine, c.noClosingLine);
+    }
+}
+
+// The written example cut at every byte, as a full disk or an interrupted
+// copy leaves it: each cut is refused, or read with the note that the
+// closing line is missing, and only a cut right after a line end is read.
+TEST(SequenceReader, EveryCutOfAFileIsRefusedOrLacksItsClosingLine) {
+    int read = 0;
+    for (std::size_t length = 0; length < kWorkedExampleFile.size(); ++length) {
+        const std::string cut = kWorkedExampleFile.substr(0, length);
+        SCOPED_TRACE(testing::Message() << length << " bytes: " << testing::PrintToString(cut));
+        const ReadResult result = ReadText(cut);
+        if (!result.ok) continue;
+        ++read;
+        EXPECT_TRUE(result.noClosingLine);
+        EXPECT_TRUE(cut.ends_with("\r\n"));
+    }
+    // The cuts right after each of the 13 line ends.
+    EXPECT_EQ(read, 13);
 }
 
 TEST(SequenceReader, StopsEarlyOnAHugeLine) {
@@ -242,6 +302,7 @@ TEST(SequenceReader, LoadsAMillionChangeLinesInAnyOrder) {
         for (std::uint32_t s : seconds) text += "\r\n" + Insert(std::to_string(s * 1000 + 999));
         text += "\r\n" + kOutputEnd;
     }
+    text += "\r\n" + kClosing;
 
     const ReadResult result = ReadText(text);
     ASSERT_TRUE(result.ok) << result.failure.Message();

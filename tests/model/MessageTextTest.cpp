@@ -24,6 +24,12 @@ TEST(MessageText, EscapesWhatCouldActOnTheTerminalOrForgeALine) {
          "31m",
          "\\u009B31m"},                                     // C1 control sequence introducer
         {"evil\xe2\x80\xaegpj.bvq", "evil\\u202Egpj.bvq"},  // right-to-left override
+        {"\xd8\x9c"
+         "abc",
+         "\\u061Cabc"},                                            // Arabic letter mark
+        {"one\xe2\x80\xa8two", "one\\u2028two"},                   // line separator
+        {"one\xe2\x80\xa9two", "one\\u2029two"},                   // paragraph separator
+        {"\xe2\x80\xa7\xe2\x80\xaf", "\xe2\x80\xa7\xe2\x80\xaf"},  // their neighbours are plain text
         {"caf\xc3\xa9 \xef\xbc\x95\xef\xbc\x96 \xf0\x9f\x8e\xb5",
          "caf\xc3\xa9 \xef\xbc\x95\xef\xbc\x96 \xf0\x9f\x8e\xb5"},
         {"latin1 caf\xe9", "latin1 caf\\xE9"},  // not UTF-8

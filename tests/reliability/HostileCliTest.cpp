@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -21,6 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using brivon::kWorkedExampleFile;
 
+// What the tool says on standard error about a file it uses: nothing, or
+// that the file has no closing line.
+std::string UseWarning(const HostileFile& hostile, const fs::path& file) {
+    return hostile.closed ? ""
+                          : "brivon-seq: " + file.string() + ": warning: no closing line, the file may be cut short\n";
+}
+
 // Runs `brivon-seq check file` with a time limit: a hang ends as status 124.
 CommandOutcome Check(const fs::path& file, const fs::path& folder) {
     return RunCommand({"timeout", "30", BRIVON_SEQ_PATH, "check", file.string()}, folder);
@@ -38,7 +49,7 @@ TEST(HostileFilesCli, CheckRefusesOrSummarisesEveryFile) {
             EXPECT_NE(outcome.out.find("output 0: starts OFF, " + std::to_string(hostile.output0Changes) + " change"),
                       std::string::npos)
                 << outcome.out;
-            EXPECT_EQ(outcome.err, "");
+            EXPECT_EQ(outcome.err, UseWarning(hostile, file));
         } else {
             EXPECT_EQ(outcome.status, hostile.checkStatus) << "1 is a refused file; 124 a hang, -1 a crash";
             const std::string prefix = "brivon-seq: " + file.string() + ": line ";
@@ -69,7 +80,7 @@ TEST(HostileFilesCli, RenderAndTableTakeWhatCheckTakes) {
             const CommandOutcome outcome = RunCommand(limited, folder.Path());
             if (hostile.loads) {
                 EXPECT_EQ(outcome.status, 0) << outcome.err;
-                EXPECT_EQ(outcome.err, "");
+                EXPECT_EQ(outcome.err, UseWarning(hostile, file));
                 EXPECT_TRUE(outcome.out.ends_with(command[0] == "render" ? "</svg>\n" : "\n")) << outcome.out;
             } else {
                 EXPECT_EQ(outcome.status, 1) << "1 is a refused file; 124 a hang, -1 a crash";
@@ -280,6 +291,95 @@ TEST(HostileInputCli, MessagesShowNamesAndWordsEscapedAndShort) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_TRUE(unknown.err.starts_with("brivon-seq: unknown command '\\x1B[2Jhelp\\nbrivon-seq: fine'\nusage: "))
         << unknown.err;
+}
+
+// Writes under a file size limit (ulimit -f, as a shared machine or a
+// service may set), into a folder the tool may write and, in place, into
+// one it may not. The kernel would end the tool at the limit, half-way
+// through writing in place; the tool fails with the reason instead and the
+// old file stays whole. Root may write any folder: the tool runs as another
+// user then.
+TEST(HostileSavesCli, AFileSizeLimitKeepsTheOldFile) {
+    constexpr uid_t kOtherUser = 65534;
+    constexpr rlim_t kLimit = 1000;
+    const bool asRoot = ::geteuid() == 0;
+    std::string changes;
+    for (int second = 1; second <= 59; ++second) changes += InsertLine(std::to_string(second * 1000));
+    const std::string old = FileWithOutput0(InsertLine("5000"));
+    const struct {
+        const char* how;
+        bool inPlace;
+        std::string reason;
+    } paths[] = {
+        {"replacing the file", false, "cannot write file: File too large"},
+        {"writing in place", true, "cannot write file in place: File too large"},
+    };
+    for (const auto& path : paths) {
+        for (const char* out : {"out.bvq", "out.svg"}) {
+            SCOPED_TRACE(testing::Message() << path.how << ", " << out);
+            const TempFolder folder;
+            ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+            const fs::path input = folder / "long.bvq";
+            WriteBytes(input, FileWithOutput0(changes));
+            const fs::path outputs = folder / "outputs";
+            fs::create_directory(outputs);
+            const fs::path target = outputs / out;
+            WriteBytes(target, old);
+            ASSERT_EQ(::chown(target.c_str(), asRoot ? kOtherUser : ::geteuid(), static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chmod(outputs.c_str(), path.inPlace ? (asRoot ? 0755 : 0555) : 0777), 0);
+            const std::vector<std::string> command =
+                target.extension() == ".bvq"
+                    ? std::vector<std::string>{BRIVON_SEQ_PATH, "normalize", input.string(), target.string()}
+                    : std::vector<std::string>{BRIVON_SEQ_PATH, "render", input.string(), "-o", target.string()};
+
+            const std::string report = InChild([&] {
+                if (asRoot && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+                    return std::string("cannot become another user: ") + std::strerror(errno);
+                const rlimit limit{kLimit, kLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return std::string("cannot limit the file size: ") + std::strerror(errno);
+                const CommandOutcome outcome = RunCommand(command, folder.Path());
+                return std::to_string(outcome.status) + "\n" + outcome.err;
+            });
+            ::chmod(outputs.c_str(), 0755);
+            EXPECT_EQ(report, "1\nbrivon-seq: " + target.string() + ": " + path.reason + "\n")
+                << "a status other than 1: the tool was ended by the limit";
+            EXPECT_EQ(ReadBytes(target), old);
+            EXPECT_EQ(FolderEntries(outputs), std::set<std::string>{out}) << "no temporary file is left";
+        }
+    }
+}
+
+// Another user's file that anybody may write, in a shared sticky folder
+// such as /tmp, cannot be replaced; written in place it would give him the
+// picture and the moment to swap the file. The tool refuses and leaves it.
+TEST(HostileSavesCli, RefusesAnotherUsersFileInASharedFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run the tool as another user here";
+    constexpr uid_t kSaver = 65534;
+    constexpr uid_t kOwner = 65533;
+    const TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    const fs::path input = folder / "example.bvq";
+    WriteBytes(input, FileWithOutput0(InsertLine("5000")));
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const fs::path target = shared / "picture.svg";
+    WriteBytes(target, "the owner's picture");
+    ASSERT_EQ(::chown(target.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+    const std::string report = InChild([&] {
+        if (::setgid(kSaver) != 0 || ::setuid(kSaver) != 0)
+            return std::string("cannot become another user: ") + std::strerror(errno);
+        const CommandOutcome outcome =
+            RunCommand({BRIVON_SEQ_PATH, "render", input.string(), "-o", target.string()}, folder.Path());
+        return std::to_string(outcome.status) + "\n" + outcome.err;
+    });
+    EXPECT_EQ(report, "1\nbrivon-seq: " + target.string() +
+                          ": cannot write file in place: owned by another user in a shared folder\n");
+    EXPECT_EQ(ReadBytes(target), "the owner's picture");
+    EXPECT_EQ(FolderEntries(shared), std::set<std::string>{"picture.svg"});
 }
 
 }  // namespace

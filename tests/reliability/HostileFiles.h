@@ -16,6 +16,8 @@ struct HostileFile {
     int output0Changes = 0;
     // Exit status of `brivon-seq check`: 3 when the program outgrows the device.
     int checkStatus = 1;
+    // A file that loads without its closing line is used with a warning.
+    bool closed = true;
 };
 
 inline const std::string kHostileHeader = "<BrivonSequencer version=\"100\" device=\"31000\" cycle=\"60000\">";
@@ -53,7 +55,9 @@ inline std::vector<HostileFile> HostileFiles() {
         {"output number far beyond the device",
          kHostileHeader + "\r\n\t<output num=\"4000000000\" state=\"0\">\r\n\t</output>\r\n</BrivonSequencer>"},
         {"empty file", ""},
-        {"header only", kHostileHeader, true, 0, 0},
+        {"header only", kHostileHeader + "\r\n", true, 0, 0, false},
+        {"header cut short", kHostileHeader},
+        {"cut inside a change time", kHostileHeader + "\r\n\t<output num=\"0\" state=\"0\">\r\n\t\t<insert time=\"150"},
         {"a million change lines", FileWithOutput0(millionChanges), true, 50, 3},
     };
 }

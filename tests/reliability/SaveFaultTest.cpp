@@ -1,4 +1,5 @@
 #include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstring>
@@ -135,6 +136,23 @@ TEST_F(SaveFaultTest, SaveOnAFullFileSystem) {
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "small" / "copy.bvq"),
                   ExpectSaveError());
     ExpectNothingSaved(file, before, folder / "small" / "copy.bvq");
+}
+
+// A file size limit (ulimit -f) smaller than the sequence: the kernel would
+// end the program at the first write beyond it, and the sequence with it.
+TEST_F(SaveFaultTest, SaveUnderAFileSizeLimit) {
+    const fs::path file = folder / "sample.bvq";
+    OpenModified(file);
+    const std::set<std::string> before = FolderEntries(folder);
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit small = unlimited;
+    small.rlim_cur = 100;
+    ASSERT_LT(small.rlim_cur, original.size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectSaveError());
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    ExpectNothingSaved(file, before, file);
 }
 
 TEST_F(SaveFaultTest, SaveOnAReadOnlyFileSystem) {

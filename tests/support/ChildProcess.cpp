@@ -3,7 +3,9 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -45,14 +49,12 @@ std::string InChild(const std::function<std::string()>& body) {
     return message;
 }
 
-bool InjectSyscallFault(std::initializer_list<long> syscalls, int errorNumber, std::string& why) {
-#ifndef BRIVON_AUDIT_ARCH
-    why = "no system call filter for this processor";
-    return false;
-#else
-    const std::uint32_t fault = errorNumber == 0
-                                    ? SECCOMP_RET_KILL_PROCESS
-                                    : SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(errorNumber) & 0xFFFF);
+#ifdef BRIVON_AUDIT_ARCH
+namespace {
+
+// A filter program that answers action to the system calls listed and lets
+// every other one through.
+std::vector<sock_filter> FilterProgram(std::initializer_list<long> syscalls, std::uint32_t action) {
     std::vector<sock_filter> program = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, BRIVON_AUDIT_ARCH, 1, 0),
@@ -61,14 +63,65 @@ bool InjectSyscallFault(std::initializer_list<long> syscalls, int errorNumber, s
     };
     for (long syscall : syscalls) {
         program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(syscall), 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, fault));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, action));
     }
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    return program;
+}
+
+}  // namespace
+#endif
+
+bool InjectSyscallFault(std::initializer_list<long> syscalls, int errorNumber, std::string& why) {
+#ifndef BRIVON_AUDIT_ARCH
+    why = "no system call filter for this processor";
+    return false;
+#else
+    const std::uint32_t fault = errorNumber == 0
+                                    ? SECCOMP_RET_KILL_PROCESS
+                                    : SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(errorNumber) & 0xFFFF);
+    std::vector<sock_filter> program = FilterProgram(syscalls, fault);
     const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0) {
         why = std::string("cannot filter system calls: ") + std::strerror(errno);
         return false;
     }
     return true;
+#endif
+}
+
+bool InterceptSyscalls(std::initializer_list<long> syscalls, std::function<int()> onCall, std::string& why) {
+#ifndef BRIVON_AUDIT_ARCH
+    why = "no system call filter for this processor";
+    return false;
+#else
+    // The thread that answers is started before the filter, which binds the
+    // threads started after it, so that its own calls go through.
+    std::promise<int> listenerReady;
+    std::thread answering([listener = listenerReady.get_future(), onCall = std::move(onCall)]() mutable {
+        const int fd = listener.get();
+        if (fd < 0) return;
+        for (;;) {
+            seccomp_notif call{};
+            if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            seccomp_notif_resp answer{};
+            answer.id = call.id;
+            answer.error = -onCall();
+            ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+        }
+    });
+    answering.detach();
+    std::vector<sock_filter> program = FilterProgram(syscalls, SECCOMP_RET_USER_NOTIF);
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    const int listener = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0
+                             ? -1
+                             : static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+                                                          SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
+    if (listener < 0) why = std::string("cannot intercept system calls: ") + std::strerror(errno);
+    listenerReady.set_value(listener);
+    return listener >= 0;
 #endif
 }
