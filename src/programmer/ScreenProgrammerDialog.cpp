@@ -62,6 +62,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
                                                     *startStopButton, *panel, *guiQueue, [this] { OnLastByteSent(); });
     guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
+    sightWatch = std::make_unique<PanelSightWatch>(*panel, [this](HidingCause cause) { guiQueue->NoteHidden(cause); });
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
@@ -70,6 +71,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
 ScreenProgrammerDialog::~ScreenProgrammerDialog() {
     // Changes the worker has queued must not reach windows that are going
     // away; the worker, no longer waiting for them, then ends at once.
+    sightWatch.reset();
     guiQueue->Close();
     worker->End();
 }
@@ -86,12 +88,14 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
     if (transmission.IsRunning()) {
         view->SetButtonLabel(brivon::ButtonLabel::Start);
         transmission.Stop();
+        sightWatch->End();
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
         guiQueue->ExpectTransmission(program.size());
+        sightWatch->Begin();
         transmission.Start();
     }
 }
@@ -130,11 +134,13 @@ void ScreenProgrammerDialog::ShowOutcome() {
             return;
         }
         lastByteSent = false;
+        sightWatch->End();
         view->ShowFailure(*risk);
         return;
     }
     if (lastByteSent && verdict.AllClear()) {
         lastByteSent = false;
+        sightWatch->End();
         view->ShowDone();
     }
 }
