@@ -3,6 +3,7 @@
 #include <wx/font.h>
 #include <wx/translation.h>
 
+#include "PlatformWindow.h"
 #include "ProgrammerTexts.h"
 
 namespace brivon {
@@ -64,6 +65,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
     sightWatch = std::make_unique<PanelSightWatch>(*panel, [this](HidingCause cause) { guiQueue->NoteHidden(cause); });
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
+    OnDestroyedElsewhere(*this, [this] { OnWindowDestroyed(); });
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
 }
@@ -109,6 +111,16 @@ void ScreenProgrammerDialog::OnShow(wxShowEvent& event) {
 void ScreenProgrammerDialog::OnSize(wxSizeEvent& event) {
     if (view) view->WrapNotice();
     event.Skip();
+}
+
+void ScreenProgrammerDialog::OnWindowDestroyed() {
+    sightWatch->End();
+    worker->Transmission().Stop();
+    guiQueue->Close();
+    // Out of the toolkit's event handling first.
+    CallAfter([this] {
+        if (IsModal()) EndModal(wxID_CANCEL);
+    });
 }
 
 void ScreenProgrammerDialog::ShowDisplayNotice() {

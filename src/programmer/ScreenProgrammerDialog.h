@@ -44,6 +44,9 @@ public:
     virtual void OnSize(wxSizeEvent& event);
 
 private:
+    // Another program destroyed the dialog's window: nothing more can reach
+    // the screen, so sending ends and the dialog closes.
+    void OnWindowDestroyed();
     // The refresh-rate advice under the status, or nothing.
     void ShowDisplayNotice();
     // The worker has sent the last byte: Done once every flip is known to
