@@ -42,7 +42,9 @@ public:
     void Stop() override {
         if (tickId != 0) gtk_widget_remove_tick_callback(widget, tickId);
         tickId = 0;
-        if (afterPaintId != 0) g_signal_handler_disconnect(paintedClock, afterPaintId);
+        // A clock whose window was destroyed has dropped its handlers.
+        if (afterPaintId != 0 && g_signal_handler_is_connected(paintedClock, afterPaintId))
+            g_signal_handler_disconnect(paintedClock, afterPaintId);
         afterPaintId = 0;
         if (paintedClock) g_object_unref(paintedClock);
         paintedClock = nullptr;

@@ -70,6 +70,19 @@ void OnDestroyedElsewhere(wxWindow& topLevel, std::function<void()> onDestroyed)
 #endif
 }
 
+void IgnoringWindowErrors(const std::function<void()>& requests) {
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        gdk_x11_display_error_trap_push(display);
+        requests();
+        gdk_x11_display_error_trap_pop_ignored(display);
+        return;
+    }
+#endif
+    requests();
+}
+
 void DropConfigureNoticesUntilMapped(wxWindow& topLevel) {
     auto* widget = static_cast<GtkWidget*>(topLevel.GetHandle());
     if (!widget || !GTK_IS_WIDGET(widget)) return;

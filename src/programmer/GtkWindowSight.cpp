@@ -113,7 +113,7 @@ public:
         fullyObscuredSinceLook = false;
         obscuredSinceLook = false;
 #ifdef BRIVON_HAVE_X11
-        if (!window || !GDK_IS_X11_WINDOW(window)) return;
+        if (!window || !GDK_IS_X11_WINDOW(window) || gdk_window_is_destroyed(window)) return;
         Display* display = GDK_WINDOW_XDISPLAY(window);
         sight.screenDark = X11ScreenDark(display);
         // Only a window the X server reports obscured can have others over

@@ -3,6 +3,8 @@
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include "PlatformWindow.h"
+
 namespace brivon {
 
 namespace {
@@ -36,19 +38,15 @@ void PanelSightWatch::End() {
 
 std::optional<HidingCause> PanelSightWatch::LookNow() {
     PanelSight sight;
-    sight.panel = ToScreenRect(panel.GetScreenRect());
+    // The window may have been destroyed by another program a moment ago.
+    IgnoringWindowErrors([&] {
+        sight.panel = ToScreenRect(panel.GetScreenRect());
+        if (windowSight) windowSight->Look(sight);
+    });
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
         sight.monitors.push_back(ToScreenRect(wxDisplay(i).GetGeometry()));
     const wxTopLevelWindow* topLevel = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&panel));
-    sight.windowHidden = !panel.IsShownOnScreen() || (topLevel && topLevel->IsIconized());
-    if (windowSight) {
-        PanelSight told;
-        windowSight->Look(told);
-        sight.screenDark = told.screenDark;
-        sight.windowHidden = sight.windowHidden || told.windowHidden;
-        sight.fullyObscured = told.fullyObscured;
-        sight.windowsAbove = std::move(told.windowsAbove);
-    }
+    sight.windowHidden = sight.windowHidden || !panel.IsShownOnScreen() || (topLevel && topLevel->IsIconized());
     return WhatHidesThePanel(sight);
 }
 

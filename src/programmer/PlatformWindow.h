@@ -27,4 +27,10 @@ void DropConfigureNoticesUntilMapped(wxWindow& topLevel);
 // toolkit is not GTK on X11.
 void OnDestroyedElsewhere(wxWindow& topLevel, std::function<void()> onDestroyed);
 
+// Runs requests that name the program's windows with the display server's
+// errors ignored: another program may have destroyed one a moment ago, and
+// GDK ends the program on an X error it was not told to expect. Where the
+// toolkit is not GTK on X11, runs them plainly.
+void IgnoringWindowErrors(const std::function<void()>& requests);
+
 }  // namespace brivon
