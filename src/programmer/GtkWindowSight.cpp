@@ -82,10 +82,10 @@ std::vector<ScreenRect> X11WindowsAbove(Display* display, Window window) {
 }
 #endif
 
-// GTK 3's top-level window: mapped and iconified states from the widget,
-// visibility from the X server's notices (which a compositing manager does
-// not send: there every window counts as unobscured), the screen saver and
-// the windows stacked above from the X server.
+// GTK 3's top-level window: mapped and iconified states and moves from the
+// widget, visibility from the X server's notices (which a compositing
+// manager does not send: there every window counts as unobscured), the
+// screen saver and the windows stacked above from the X server.
 class GtkWindowSight final : public WindowSight {
 public:
     explicit GtkWindowSight(GtkWidget* topLevel) : widget(topLevel) {
@@ -94,6 +94,8 @@ public:
         g_signal_connect(widget, "visibility-notify-event", G_CALLBACK(&OnVisibility), this);
         g_signal_connect(widget, "unmap-event", G_CALLBACK(&OnUnmap), this);
         g_signal_connect(widget, "window-state-event", G_CALLBACK(&OnWindowState), this);
+        // Moved or resized: a look at once finds the panel off the screen.
+        g_signal_connect(widget, "configure-event", G_CALLBACK(&OnConfigure), this);
     }
     ~GtkWindowSight() override {
         // By data: a widget destroyed already has dropped its handlers.
@@ -137,6 +139,10 @@ private:
         if (event->state != GDK_VISIBILITY_UNOBSCURED) sight->obscuredSinceLook = true;
         if (event->state == GDK_VISIBILITY_FULLY_OBSCURED) sight->fullyObscuredSinceLook = true;
         sight->Changed();
+        return FALSE;
+    }
+    static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer self) {
+        static_cast<GtkWindowSight*>(self)->Changed();
         return FALSE;
     }
     static gboolean OnUnmap(GtkWidget*, GdkEvent*, gpointer self) {
