@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -28,12 +29,11 @@ public:
 
     void Begin();
     void End();
-    bool Watching() const { return watching; }
-
-    // What hides the panel now (or did since the last look).
-    std::optional<HidingCause> LookNow();
 
 private:
+    // What hides the panel now (or did since the last look).
+    std::optional<HidingCause> LookNow();
+    // Tells onHidden, while watching.
     void Look();
 
     wxWindow& panel;
