@@ -5,7 +5,7 @@
 // beside it, and prints how far each interval is from its nominal length.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/.../programmer_timing_bench [--idle-only|--loaded-only] [--deadline]
-//       [--verdicts N]
+//       [--verdicts N [--disturbances-only]]
 //
 // Paced by the display's frames (the default where the frame clock is
 // known), it also prints how many frames apart the flips went out and were
@@ -16,12 +16,13 @@
 // prints whether the sensor decoded it against what the dialog said (Done
 // or Failed): the table of arrived/lost against Done/Failed. It then sends
 // it N times under each disturbance of the desktop, made by another X client
-// in the middle of the transmission: an override-redirect window (as
-// notification popups are) over the panel for 0.3 s and for 1.5 s, the
-// dialog moved off the screen for 1.5 s, and the dialog unmapped (as a
-// window manager minimises it) for 0.2 s; it prints, row by row, how many
-// arrived and were said Done, were said Failed (with which sentence), and
-// were lost and said Done. --disturbances-only runs only these rows.
+// 2 s into the bytes: an override-redirect window (as notification popups
+// are) over the panel for 0.3 s and for 1.5 s, the dialog moved off the
+// screen for 1.5 s, and the dialog unmapped (as a window manager minimises
+// it) for 0.2 s; it prints, row by row, how many a stall had failed before
+// the disturbance, how many arrived and were said Done, were said Failed
+// (with which sentence), and were lost and said Done. --disturbances-only
+// runs only these rows.
 
 #include <signal.h>
 #include <spawn.h>
@@ -79,6 +80,11 @@ T* FirstChild(const wxWindow* window) {
     return nullptr;
 }
 
+// When another X client disturbs a transmission: 2 s into the bytes, after
+// the 3 s countdown. Early, so that on a machine that stalls now and then
+// the transmission is still running.
+constexpr int kDisturbanceAfterStartMs = 5000;
+
 // What another X client does to the dialog in the middle of a transmission.
 struct Disturbance {
     const char* name;
@@ -90,6 +96,9 @@ struct Transmission {
     bool completed = false;
     bool failed = false;  // the dialog said "Programming...Failed"
     wxString sentence;    // under it
+    // Failed already (the machine stalled) when the disturbance was due:
+    // the desktop was not disturbed.
+    bool failedBeforeDisturbance = false;
     std::vector<double> stallsMs;
     bool framePaced = false;
     std::vector<brivon::FlipTiming> sentFlips;
@@ -130,8 +139,9 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
     wxTimer disturb;
     wxTimer undo;
     disturb.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        result.failedBeforeDisturbance = status->GetLabel() == brivon::kFailedStatus;
         const unsigned long window = other.WindowTitled(dialog->GetTitle().utf8_string());
-        if (window == 0) return;
+        if (window == 0 || result.failedBeforeDisturbance) return;
         home = dialog->GetScreenPosition();
         const wxRect area = panel->GetScreenRect();
         switch (disturbance->kind) {
@@ -162,7 +172,7 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
         clicked = Clock::now();
         dialog->FindWindow(0)->ProcessWindowEvent(click);
         watch.Start(50);
-        if (disturbance) disturb.StartOnce(static_cast<int>(nominalMs / 2));
+        if (disturbance) disturb.StartOnce(kDisturbanceAfterStartMs);
     });
     dialog->ShowModal();
     result.stallsMs = probe.Stalls();
@@ -392,10 +402,15 @@ public:
     void Add(const Disturbance& disturbance, const Transmission& run, const std::string& sensed) {
         Row& row = rows[disturbance.name];
         const char* said = run.completed ? "Done" : run.failed ? "Failed" : "neither";
-        std::printf("%-40s %-16s %-7s %s\n", disturbance.name, sensed.c_str(), said,
-                    run.failed ? SentenceKind(run.sentence).c_str() : "");
+        std::printf("%-40s %-16s %-7s %s%s\n", disturbance.name, sensed.c_str(), said,
+                    run.failed ? SentenceKind(run.sentence).c_str() : "",
+                    run.failedBeforeDisturbance ? " (before the disturbance)" : "");
         std::fflush(stdout);
         ++row.runs;
+        if (run.failedBeforeDisturbance) {
+            ++row.failedBefore;
+            return;
+        }
         if (run.completed && sensed == "arrived") ++row.arrivedDone;
         if (run.completed && sensed == "lost") ++row.lostDone;
         if (run.completed && sensed == "sensor held up") ++row.sensorHeldUpDone;
@@ -405,8 +420,8 @@ public:
     // Returns whether no lost transmission was said to be Done.
     bool Print() const {
         std::printf(
-            "\n| disturbance, mid-transmission | runs | arrived, said Done | said Failed (sentence) | "
-            "lost, said Done |\n|---|---:|---:|---|---:|\n");
+            "\n| disturbance, 2 s into the bytes | runs | failed by a stall before it | arrived, said Done | "
+            "said Failed (sentence) | lost, said Done |\n|---|---:|---:|---:|---|---:|\n");
         bool sound = true;
         for (const auto& [name, row] : rows) {
             std::string failed;
@@ -416,7 +431,7 @@ public:
                 failed +=
                     (failed.empty() ? "" : "; ") + std::to_string(row.sensorHeldUpDone) + " said Done, sensor held up";
             if (row.neither > 0) failed += (failed.empty() ? "" : "; ") + std::to_string(row.neither) + " neither";
-            std::printf("| %s | %d | %d | %s | %d |\n", name.c_str(), row.runs, row.arrivedDone,
+            std::printf("| %s | %d | %d | %d | %s | %d |\n", name.c_str(), row.runs, row.failedBefore, row.arrivedDone,
                         failed.empty() ? "0" : failed.c_str(), row.lostDone);
             sound = sound && row.lostDone == 0;
         }
@@ -426,6 +441,7 @@ public:
 private:
     struct Row {
         int runs = 0;
+        int failedBefore = 0;
         int arrivedDone = 0;
         int lostDone = 0;
         int sensorHeldUpDone = 0;
