@@ -5,7 +5,7 @@
 // beside it, and prints how far each interval is from its nominal length.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/.../programmer_timing_bench [--idle-only|--loaded-only] [--deadline]
-//       [--verdicts N]
+//       [--verdicts N [--disturbances-only]]
 //
 // Paced by the display's frames (the default where the frame clock is
 // known), it also prints how many frames apart the flips went out and were
@@ -14,7 +14,15 @@
 // --verdicts N sends a 38-byte program N times idle and N times with the
 // two processes beside it, a stall probe watching each transmission, and
 // prints whether the sensor decoded it against what the dialog said (Done
-// or Failed): the table of arrived/lost against Done/Failed.
+// or Failed): the table of arrived/lost against Done/Failed. It then sends
+// it N times under each disturbance of the desktop, made by another X client
+// 2 s into the bytes: an override-redirect window (as notification popups
+// are) over the panel for 0.3 s and for 1.5 s, the dialog moved off the
+// screen for 1.5 s, and the dialog unmapped (as a window manager minimises
+// it) for 0.2 s; it prints, row by row, how many a stall had failed before
+// the disturbance, how many arrived and were said Done, were said Failed
+// (with which sentence), and were lost and said Done. --disturbances-only
+// runs only these rows.
 
 #include <signal.h>
 #include <spawn.h>
@@ -39,6 +47,7 @@
 #include <wx/timer.h>
 #include <wx/wx.h>
 
+#include "DesktopDisturbance.h"
 #include "LightSensor.h"
 #include "Program.h"
 #include "ProgrammerTexts.h"
@@ -71,9 +80,25 @@ T* FirstChild(const wxWindow* window) {
     return nullptr;
 }
 
+// When another X client disturbs a transmission: 2 s into the bytes, after
+// the 3 s countdown. Early, so that on a machine that stalls now and then
+// the transmission is still running.
+constexpr int kDisturbanceAfterStartMs = 5000;
+
+// What another X client does to the dialog in the middle of a transmission.
+struct Disturbance {
+    const char* name;
+    enum class Kind { PopupOverThePanel, MovedOffTheScreen, Unmapped } kind;
+    int forMs;
+};
+
 struct Transmission {
     bool completed = false;
     bool failed = false;  // the dialog said "Programming...Failed"
+    wxString sentence;    // under it
+    // Failed already (the machine stalled) when the disturbance was due:
+    // the desktop was not disturbed.
+    bool failedBeforeDisturbance = false;
     std::vector<double> stallsMs;
     bool framePaced = false;
     std::vector<brivon::FlipTiming> sentFlips;
@@ -84,7 +109,8 @@ struct Transmission {
 
 // Opens the dialog modally, presses Start and lets the toolkit's own modal
 // loop run the transmission undisturbed until "Programming...Done".
-Transmission Transmit(wxWindow* parent, const brivon::Program& program, double nominalMs, bool allowFramePacing) {
+Transmission Transmit(wxWindow* parent, const brivon::Program& program, double nominalMs, bool allowFramePacing,
+                      const Disturbance* disturbance = nullptr) {
     Transmission result;
     LightSensor sensor;
     auto* dialog = new brivon::ScreenProgrammerDialog(parent);
@@ -102,7 +128,40 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
         watch.Stop();
         result.completed = done;
         result.failed = failed;
+        if (const auto* notice = dynamic_cast<wxStaticText*>(status->GetNextSibling()); notice && notice->IsShown())
+            result.sentence = notice->GetLabel();
         dialog->EndModal(wxID_OK);
+    });
+    // Half way through the transmission, from another connection to the X
+    // server; undone after its time.
+    DesktopDisturbance other;
+    wxPoint home;
+    wxTimer disturb;
+    wxTimer undo;
+    disturb.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        result.failedBeforeDisturbance = status->GetLabel() == brivon::kFailedStatus;
+        const unsigned long window = other.WindowTitled(dialog->GetTitle().utf8_string());
+        if (window == 0 || result.failedBeforeDisturbance) return;
+        home = dialog->GetScreenPosition();
+        const wxRect area = panel->GetScreenRect();
+        switch (disturbance->kind) {
+            case Disturbance::Kind::PopupOverThePanel:
+                other.ShowPopup(wxRect(area.x + area.width / 4 - 150, area.y + area.height / 2 - 40, 300, 80));
+                break;
+            case Disturbance::Kind::MovedOffTheScreen:
+                other.Move(window, wxPoint(wxGetDisplaySize().x - 20, home.y));
+                break;
+            case Disturbance::Kind::Unmapped: other.Unmap(window); break;
+        }
+        undo.StartOnce(disturbance->forMs);
+    });
+    undo.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const unsigned long window = other.WindowTitled(dialog->GetTitle().utf8_string());
+        switch (disturbance->kind) {
+            case Disturbance::Kind::PopupOverThePanel: other.HidePopup(); break;
+            case Disturbance::Kind::MovedOffTheScreen: other.Move(window, home); break;
+            case Disturbance::Kind::Unmapped: other.Map(window); break;
+        }
     });
     StallProbe probe;
     dialog->CallAfter([&] {
@@ -113,6 +172,7 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
         clicked = Clock::now();
         dialog->FindWindow(0)->ProcessWindowEvent(click);
         watch.Start(50);
+        if (disturbance) disturb.StartOnce(kDisturbanceAfterStartMs);
     });
     dialog->ShowModal();
     result.stallsMs = probe.Stalls();
@@ -291,7 +351,6 @@ public:
         return count("lost", "Done") == 0;
     }
 
-private:
     // "arrived" when the sensor read every interval on its side of the
     // threshold (a transmission the dialog stopped early: every interval up
     // to the stop, so that the stop was a false alarm); "lost" when it read
@@ -319,9 +378,77 @@ private:
         return sensorCanTell ? "lost" : "sensor held up";
     }
 
+private:
     std::map<std::pair<std::string, std::string>, int> counts;
     int quiet = 0;
     int quietLost = 0;
+};
+
+// The kind of sentence under "Programming...Failed": its words before the
+// first number.
+std::string SentenceKind(const wxString& sentence) {
+    const std::string text = sentence.utf8_string();
+    for (const char* format : {brivon::kFailureSentence, brivon::kScreenDarkSentence, brivon::kWindowHiddenSentence,
+                               brivon::kCoveredSentence, brivon::kOffScreenSentence, brivon::kNotShownSentence}) {
+        const std::string start(format, std::strstr(format, " %d"));
+        if (text.rfind(start, 0) == 0) return "\"" + start + "\"";
+    }
+    return text.empty() ? "no sentence" : "\"" + text + "\"";
+}
+
+// Sent under each disturbance: what arrived and what the dialog said.
+class DisturbanceTable {
+public:
+    void Add(const Disturbance& disturbance, const Transmission& run, const std::string& sensed) {
+        Row& row = rows[disturbance.name];
+        const char* said = run.completed ? "Done" : run.failed ? "Failed" : "neither";
+        std::printf("%-40s %-16s %-7s %s%s\n", disturbance.name, sensed.c_str(), said,
+                    run.failed ? SentenceKind(run.sentence).c_str() : "",
+                    run.failedBeforeDisturbance ? " (before the disturbance)" : "");
+        std::fflush(stdout);
+        ++row.runs;
+        if (run.failedBeforeDisturbance) {
+            ++row.failedBefore;
+            return;
+        }
+        if (run.completed && sensed == "arrived") ++row.arrivedDone;
+        if (run.completed && sensed == "lost") ++row.lostDone;
+        if (run.completed && sensed == "sensor held up") ++row.sensorHeldUpDone;
+        if (run.failed) ++row.failed[SentenceKind(run.sentence)];
+        if (!run.completed && !run.failed) ++row.neither;
+    }
+    // Returns whether no lost transmission was said to be Done.
+    bool Print() const {
+        std::printf(
+            "\n| disturbance, 2 s into the bytes | runs | failed by a stall before it | arrived, said Done | "
+            "said Failed (sentence) | lost, said Done |\n|---|---:|---:|---:|---|---:|\n");
+        bool sound = true;
+        for (const auto& [name, row] : rows) {
+            std::string failed;
+            for (const auto& [kind, count] : row.failed)
+                failed += (failed.empty() ? "" : "; ") + std::to_string(count) + " " + kind;
+            if (row.sensorHeldUpDone > 0)
+                failed +=
+                    (failed.empty() ? "" : "; ") + std::to_string(row.sensorHeldUpDone) + " said Done, sensor held up";
+            if (row.neither > 0) failed += (failed.empty() ? "" : "; ") + std::to_string(row.neither) + " neither";
+            std::printf("| %s | %d | %d | %d | %s | %d |\n", name.c_str(), row.runs, row.failedBefore, row.arrivedDone,
+                        failed.empty() ? "0" : failed.c_str(), row.lostDone);
+            sound = sound && row.lostDone == 0;
+        }
+        return sound;
+    }
+
+private:
+    struct Row {
+        int runs = 0;
+        int failedBefore = 0;
+        int arrivedDone = 0;
+        int lostDone = 0;
+        int sensorHeldUpDone = 0;
+        int neither = 0;
+        std::map<std::string, int> failed;
+    };
+    std::map<std::string, Row> rows;
 };
 
 }  // namespace
@@ -336,6 +463,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--idle-only") == 0) loaded = false;
         if (std::strcmp(argv[i], "--loaded-only") == 0) idle = false;
         if (std::strcmp(argv[i], "--deadline") == 0) framePacing = false;
+        if (std::strcmp(argv[i], "--disturbances-only") == 0) idle = loaded = false;
     }
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
@@ -372,15 +500,32 @@ int main(int argc, char** argv) {
         failures += transmission.completed ? 0 : 1;
     };
     if (verdictRuns > 0) {
-        VerdictTable table;
-        for (int i = 0; i < verdictRuns; ++i)
-            table.Add("idle", Transmit(frame, program, nominalMs, framePacing), program);
-        {
-            BusyProcesses busy(2);
-            for (int i = 0; i < verdictRuns; ++i)
-                table.Add("loaded", Transmit(frame, program, nominalMs, framePacing), program);
+        if (idle || loaded) {
+            VerdictTable table;
+            for (int i = 0; i < verdictRuns && idle; ++i)
+                table.Add("idle", Transmit(frame, program, nominalMs, framePacing), program);
+            if (loaded) {
+                BusyProcesses busy(2);
+                for (int i = 0; i < verdictRuns; ++i)
+                    table.Add("loaded", Transmit(frame, program, nominalMs, framePacing), program);
+            }
+            failures += table.Print() ? 0 : 1;
         }
-        failures += table.Print() ? 0 : 1;
+        using Kind = Disturbance::Kind;
+        const Disturbance disturbances[] = {
+            {"popup over the panel for 0.3 s", Kind::PopupOverThePanel, 300},
+            {"popup over the panel for 1.5 s", Kind::PopupOverThePanel, 1500},
+            {"dialog moved off the screen for 1.5 s", Kind::MovedOffTheScreen, 1500},
+            {"dialog minimised (unmapped) for 0.2 s", Kind::Unmapped, 200},
+        };
+        DisturbanceTable disturbed;
+        for (const Disturbance& disturbance : disturbances) {
+            for (int i = 0; i < verdictRuns; ++i) {
+                const Transmission sent = Transmit(frame, program, nominalMs, framePacing, &disturbance);
+                disturbed.Add(disturbance, sent, VerdictTable::Sensed(sent, program));
+            }
+        }
+        failures += disturbed.Print() ? 0 : 1;
     } else {
         if (idle) run("idle");
         if (loaded) {

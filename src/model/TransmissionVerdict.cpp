@@ -71,7 +71,7 @@ std::optional<MisreadRisk> FindMisreadRisk(std::span<const FlipTiming> flips, st
         bool clear = measured >= margin;
         if (!gap && nominal > threshold) clear = clear && measured >= threshold + margin;
         if (!gap && nominal <= threshold) clear = clear && measured <= threshold - margin;
-        if (!clear) return MisreadRisk{i, i / kFlipsPerByte, byteCount, measured, nominal, source};
+        if (!clear) return MisreadRisk{i, i / kFlipsPerByte, byteCount, measured, nominal, source, std::nullopt};
     }
     return std::nullopt;
 }
@@ -94,6 +94,22 @@ std::optional<MisreadRisk> TransmissionVerdict::Settle(std::size_t count) {
     if (count <= settled || risk) return std::nullopt;
     risk = FindMisreadRisk(std::span<const FlipTiming>(flips).first(count), settled, byteCount);
     settled = count;
+    return risk;
+}
+
+std::optional<MisreadRisk> TransmissionVerdict::NoteHidden(HidingCause cause) {
+    const std::size_t total = byteCount * kFlipsPerByte;
+    if (risk || flips.empty() || byteCount == 0 || settled >= total) return std::nullopt;
+    // The interval after flip n - 1 belongs to the byte of flip n; after the
+    // last flip, the screen still has to show it until it is settled.
+    const std::size_t interval = std::min(flips.size(), total - 1);
+    MisreadRisk hiddenRisk;
+    hiddenRisk.interval = interval;
+    hiddenRisk.byteIndex = interval / kFlipsPerByte;
+    hiddenRisk.byteCount = byteCount;
+    hiddenRisk.source = flips.back().Best();
+    hiddenRisk.hidden = cause;
+    risk = hiddenRisk;
     return risk;
 }
 

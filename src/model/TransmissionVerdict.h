@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "PanelSight.h"
+
 namespace brivon {
 
 // Where the time of a flip comes from, from the best to the weakest.
@@ -56,6 +58,9 @@ struct MisreadRisk {
     double measuredMs = 0;
     std::uint32_t nominalMs = 0;
     FlipTimeSource source = FlipTimeSource::Drawn;
+    // Set where the screen did not show the panel at all for a while: then
+    // no interval was measured.
+    std::optional<HidingCause> hidden;
 
     // How far the screen was held up: the measured interval's distance from
     // its nominal length, in whole milliseconds (at least 1).
@@ -83,6 +88,12 @@ public:
     // intervals between them not checked yet. Returns the first at risk,
     // once: later calls check on from there.
     std::optional<MisreadRisk> Settle(std::size_t count);
+
+    // The screen stopped showing the panel now, while the interval after
+    // the last flip added is going out: the device cannot have read it.
+    // Counts from the first flip until the last one is settled; returns the
+    // risk where it is the first.
+    std::optional<MisreadRisk> NoteHidden(HidingCause cause);
 
     // Every flip of the whole program settled and every interval clear.
     bool AllClear() const;

@@ -13,6 +13,18 @@ namespace brivon {
 namespace {
 // Space left and right of the sentence under the status.
 constexpr int kNoticeMargin = 10;
+
+const char* HidingSentence(brivon::HidingCause cause) {
+    using brivon::HidingCause;
+    switch (cause) {
+        case HidingCause::ScreenDark: return brivon::kScreenDarkSentence;
+        case HidingCause::WindowHidden: return brivon::kWindowHiddenSentence;
+        case HidingCause::Covered: return brivon::kCoveredSentence;
+        case HidingCause::OffScreen: return brivon::kOffScreenSentence;
+        case HidingCause::NotShown: break;
+    }
+    return brivon::kNotShownSentence;
+}
 }  // namespace
 
 DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& statusText, wxStaticText& noticeLine,
@@ -42,8 +54,10 @@ wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& sho
 }
 
 wxString DialogTransmissionView::FailureSentence(const brivon::MisreadRisk& risk) {
-    return wxString::Format(wxGetTranslation(brivon::kFailureSentence), risk.HeldUpMs(),
-                            static_cast<int>(risk.byteIndex + 1), static_cast<int>(risk.byteCount));
+    const int byte = static_cast<int>(risk.byteIndex + 1);
+    const int bytes = static_cast<int>(risk.byteCount);
+    if (risk.hidden) return wxString::Format(wxGetTranslation(HidingSentence(*risk.hidden)), byte, bytes);
+    return wxString::Format(wxGetTranslation(brivon::kFailureSentence), risk.HeldUpMs(), byte, bytes);
 }
 
 wxString DialogTransmissionView::DisplayNotice(std::optional<double> periodMs) {

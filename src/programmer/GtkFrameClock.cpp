@@ -14,8 +14,11 @@ constexpr double kMsPerMicrosecond = 1e-3;
 // frame clock's update phase, before layout and paint of the same frame.
 class GtkFrameClock final : public FrameClock {
 public:
-    explicit GtkFrameClock(GtkWidget* frameWidget) : widget(frameWidget) {}
-    ~GtkFrameClock() override { Stop(); }
+    explicit GtkFrameClock(GtkWidget* frameWidget) : widget(frameWidget) { g_object_ref(widget); }
+    ~GtkFrameClock() override {
+        Stop();
+        g_object_unref(widget);
+    }
     GtkFrameClock(const GtkFrameClock&) = delete;
     GtkFrameClock& operator=(const GtkFrameClock&) = delete;
 
@@ -29,7 +32,9 @@ public:
         if (afterPaintId == 0 && clock) {
             // Connected after GDK's own handler, which hands the frame's
             // drawing to the display server.
-            paintedClock = clock;
+            // Held: the handler must be disconnected from this clock even
+            // if the widget has moved to another by then.
+            paintedClock = GDK_FRAME_CLOCK(g_object_ref(clock));
             afterPaintId = g_signal_connect(clock, "after-paint", G_CALLBACK(&GtkFrameClock::OnAfterPaint), this);
         }
     }
@@ -37,8 +42,11 @@ public:
     void Stop() override {
         if (tickId != 0) gtk_widget_remove_tick_callback(widget, tickId);
         tickId = 0;
-        if (afterPaintId != 0) g_signal_handler_disconnect(paintedClock, afterPaintId);
+        // A clock whose window was destroyed has dropped its handlers.
+        if (afterPaintId != 0 && g_signal_handler_is_connected(paintedClock, afterPaintId))
+            g_signal_handler_disconnect(paintedClock, afterPaintId);
         afterPaintId = 0;
+        if (paintedClock) g_object_unref(paintedClock);
         paintedClock = nullptr;
     }
 

@@ -29,6 +29,24 @@ inline constexpr const char* kProgrammingStatus = wxTRANSLATE("Programming...");
 inline constexpr const char* kFailureSentence = wxTRANSLATE(
     "The screen was held up for %d ms at byte %d of %d, so the device cannot have read this program. "
     "Close busy programs and press Start to send it again.");
+// Under the status once the screen stopped showing the panel while it sent,
+// one for each reason: the byte (from 1) and the program's length in bytes.
+inline constexpr const char* kScreenDarkSentence = wxTRANSLATE(
+    "The screen went dark at byte %d of %d, so the device cannot have read this program. "
+    "Keep the screen on while it sends (a screen saver or power setting turned it off) and press Start to send it "
+    "again.");
+inline constexpr const char* kWindowHiddenSentence = wxTRANSLATE(
+    "The window was minimised or hidden at byte %d of %d, so the device cannot have read this program. "
+    "Keep it open on the screen and press Start to send it again.");
+inline constexpr const char* kCoveredSentence = wxTRANSLATE(
+    "Another window covered the panel at byte %d of %d, so the device cannot have read this program. "
+    "Keep other windows and messages off the panel and press Start to send it again.");
+inline constexpr const char* kOffScreenSentence = wxTRANSLATE(
+    "The panel went partly off the screen at byte %d of %d, so the device cannot have read this program. "
+    "Move the window wholly onto the screen and press Start to send it again.");
+inline constexpr const char* kNotShownSentence = wxTRANSLATE(
+    "The screen did not show the panel at byte %d of %d, so the device cannot have read this program. "
+    "Keep the panel in view and press Start to send it again.");
 // Under the status before Start on a display refreshing too slowly: its
 // refresh rate in whole hertz.
 inline constexpr const char* kSlowDisplaySentence = wxTRANSLATE(

@@ -3,6 +3,7 @@
 #include <wx/font.h>
 #include <wx/translation.h>
 
+#include "PlatformWindow.h"
 #include "ProgrammerTexts.h"
 
 namespace brivon {
@@ -62,7 +63,9 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
                                                     *startStopButton, *panel, *guiQueue, [this] { OnLastByteSent(); });
     guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
+    sightWatch = std::make_unique<PanelSightWatch>(*panel, [this](HidingCause cause) { guiQueue->NoteHidden(cause); });
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
+    OnDestroyedElsewhere(*this, [this] { OnWindowDestroyed(); });
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
 }
@@ -70,6 +73,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
 ScreenProgrammerDialog::~ScreenProgrammerDialog() {
     // Changes the worker has queued must not reach windows that are going
     // away; the worker, no longer waiting for them, then ends at once.
+    sightWatch.reset();
     guiQueue->Close();
     worker->End();
 }
@@ -86,12 +90,14 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
     if (transmission.IsRunning()) {
         view->SetButtonLabel(brivon::ButtonLabel::Start);
         transmission.Stop();
+        sightWatch->End();
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
         guiQueue->ExpectTransmission(program.size());
+        sightWatch->Begin();
         transmission.Start();
     }
 }
@@ -105,6 +111,16 @@ void ScreenProgrammerDialog::OnShow(wxShowEvent& event) {
 void ScreenProgrammerDialog::OnSize(wxSizeEvent& event) {
     if (view) view->WrapNotice();
     event.Skip();
+}
+
+void ScreenProgrammerDialog::OnWindowDestroyed() {
+    sightWatch->End();
+    worker->Transmission().Stop();
+    guiQueue->Close();
+    // Out of the toolkit's event handling first.
+    CallAfter([this] {
+        if (IsModal()) EndModal(wxID_CANCEL);
+    });
 }
 
 void ScreenProgrammerDialog::ShowDisplayNotice() {
@@ -130,11 +146,13 @@ void ScreenProgrammerDialog::ShowOutcome() {
             return;
         }
         lastByteSent = false;
+        sightWatch->End();
         view->ShowFailure(*risk);
         return;
     }
     if (lastByteSent && verdict.AllClear()) {
         lastByteSent = false;
+        sightWatch->End();
         view->ShowDone();
     }
 }

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "DialogTransmissionView.h"
+#include "PanelSightWatch.h"
 #include "Program.h"
 #include "ScreenProgrammer.h"
 #include "ScreenProgrammerThread.h"
@@ -43,6 +44,9 @@ public:
     virtual void OnSize(wxSizeEvent& event);
 
 private:
+    // Another program destroyed the dialog's window: nothing more can reach
+    // the screen, so sending ends and the dialog closes.
+    void OnWindowDestroyed();
     // The refresh-rate advice under the status, or nothing.
     void ShowDisplayNotice();
     // The worker has sent the last byte: Done once every flip is known to
@@ -62,6 +66,9 @@ private:
     std::unique_ptr<WxGuiQueue> guiQueue;
     std::unique_ptr<DialogTransmissionView> view;
     std::unique_ptr<ScreenProgrammerThread> worker;
+    // From Start to the outcome: what keeps the screen from showing the
+    // panel ends the transmission in Failed.
+    std::unique_ptr<PanelSightWatch> sightWatch;
     brivon::Program program;
     bool framePacingAllowed = true;
     // The worker's Done came and waits for the verdict.

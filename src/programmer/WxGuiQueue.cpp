@@ -91,6 +91,7 @@ void WxGuiQueue::NoteChange(const FramePacer::Change& when, bool byFrames) {
     if (when.startsTransmission) {
         verdict.Begin(expectedBytes);
         recording = true;
+        presentationsReported = false;
     }
     if (!when.flips || !recording) return;
     FlipTiming flip;
@@ -143,13 +144,23 @@ bool WxGuiQueue::NotePresentations(const DisplayFrame& frame) {
     while (settled < count) {
         FlipTiming& flip = verdict.Flip(settled);
         const FrameClock::Presentation presentation = frameClock->PresentationOf(flip.frameCounter);
-        if (presentation.presentedMs) flip.presentedMs = presentation.presentedMs;
+        if (presentation.presentedMs) {
+            flip.presentedMs = presentation.presentedMs;
+            presentationsReported = true;
+        } else if (presentation.final && presentationsReported) {
+            NoteHidden(HidingCause::NotShown);
+        }
         const bool waitedOut = frame.counter - flip.frameCounter >= kPresentationWaitFrames;
         if (!presentation.final && !waitedOut) break;
         ++settled;
     }
     Settle(settled);
     return settled < count;
+}
+
+void WxGuiQueue::NoteHidden(HidingCause cause) {
+    if (!recording || !verdict.NoteHidden(cause)) return;
+    if (verdictChanged) verdictChanged();
 }
 
 void WxGuiQueue::Settle(std::size_t count) {

@@ -47,6 +47,9 @@ public:
     // recorded changes: an interval found at risk, or more flips settled.
     void OnVerdictChanged(std::function<void()> callback) { verdictChanged = std::move(callback); }
     const TransmissionVerdict& Verdict() const { return verdict; }
+    // The screen stopped showing the panel: a transmission being recorded
+    // cannot have been read from the interval going out on.
+    void NoteHidden(HidingCause cause);
     // The flips of the latest transmission and what is known of their times.
     const std::vector<FlipTiming>& Flips() const { return verdict.Flips(); }
 
@@ -87,6 +90,9 @@ private:
     TransmissionVerdict verdict;
     std::size_t expectedBytes = 0;
     bool recording = false;
+    // The compositor reported when a flip of this transmission was shown:
+    // a frame it then reports without that time was not shown.
+    bool presentationsReported = false;
     std::function<void()> verdictChanged;
 
     // Owned by the GUI thread; the worker copies only the weak reference,

@@ -63,10 +63,6 @@ awk -v seed="$seed" -v n="$rounds" 'BEGIN {
     for (i = 0; i < n; i++) printf "%d %d %d\n", i, int(rand() * 4), 200 + int(rand() * 10000)
 }' >"$work/plan"
 
-# The colour of one pixel of a window, as "#RRGGBB".
-pixel() {
-    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'
-}
 panel_at_rest() {
     [ "$(pixel "$1" $panel_dark_half)" = "#000000" ] && [ "$(pixel "$1" $panel_light_half)" = "#FFFFFF" ]
 }

@@ -2,8 +2,11 @@
 # The program as a user runs it, under a window manager (openbox, on an X
 # display of the test's own), driven with real key presses:
 #   1. a first start without settings: New creates a sequence, Program opens
-#      the programming dialog, Escape closes it, the window is closed and
-#      the question to save answered No;
+#      the programming dialog, Escape closes it; Program opens it again,
+#      Start sends, and another program destroys the dialog's window while
+#      it sends (xdotool windowclose): the dialog is gone, the main window
+#      keeps its unsaved sequence and the next Program opens a dialog that
+#      sends; the window is closed and the question to save answered No;
 #   2. a second start that is closed at once.
 # Fails when the program prints a GTK, GDK or GLib warning or critical
 # message, or when the second run stores another window geometry than the
@@ -14,7 +17,7 @@ program=$1
 
 . "$(dirname "$0")/../support/window-driving.sh"
 
-for tool in Xvfb openbox xdotool timeout; do
+for tool in Xvfb openbox xdotool import timeout; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 
@@ -64,6 +67,31 @@ programmer=$(await_window '^Brivon - Screen Programmer$') || exit 1
 activate "$programmer"
 xdotool key Escape
 await no_window_titled '^Brivon - Screen Programmer$' || fail "Escape did not close the programming dialog"
+
+# Where to click, in pixels of the window's own area: the main window's
+# Program button, the dialog's Start.
+program_button="343 409"
+start_button="47 206"
+open_programmer() {
+    activate "$main"
+    xdotool mousemove --window "$main" $program_button click 1
+    programmer=$(await_window '^Brivon - Screen Programmer$') || exit 1
+    activate "$programmer"
+}
+# Bytes go out: the panel's left half, dark at rest, shows light.
+left_half_flipped() { [ "$(pixel "$1" 100 115)" = "#FFFFFF" ]; }
+open_programmer
+xdotool mousemove --window "$programmer" $start_button click 1
+# Into the bytes, after the 3 s countdown.
+await left_half_flipped "$programmer" || fail "the programming dialog did not send"
+xdotool windowclose "$programmer"
+await no_window_titled '^Brivon - Screen Programmer$' || fail "the destroyed dialog stayed"
+[ "$(xdotool getwindowname "$main")" = "Brivon - Sequencer*" ] || fail "the main window lost its unsaved sequence"
+open_programmer
+xdotool mousemove --window "$programmer" $start_button click 1
+await left_half_flipped "$programmer" || fail "the next programming dialog did not send"
+xdotool key Escape
+await no_window_titled '^Brivon - Screen Programmer$' || fail "Escape did not close the next programming dialog"
 activate "$main"
 xdotool key alt+F4
 question=$(await_window '^Brivon - Save Sequence\?$') || exit 1

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <optional>
+#include <utility>
 
 #include "ScreenProgrammerDialogFixture.h"
 
@@ -33,6 +34,32 @@ TEST(DialogTransmissionViewTest, WordsTheFailureAndTheSlowDisplay) {
     EXPECT_EQ(DialogTransmissionView::FailureSentence(risk),
               "The screen was held up for 41 ms at byte 12 of 38, so the device cannot have read this program. "
               "Close busy programs and press Start to send it again.");
+
+    // Where the screen did not show the panel, the reason instead.
+    const std::pair<brivon::HidingCause, const char*> hidings[] = {
+        {brivon::HidingCause::ScreenDark,
+         "The screen went dark at byte 12 of 38, so the device cannot have read this program. Keep the screen on "
+         "while it sends (a screen saver or power setting turned it off) and press Start to send it again."},
+        {brivon::HidingCause::WindowHidden,
+         "The window was minimised or hidden at byte 12 of 38, so the device cannot have read this program. Keep it "
+         "open on the screen and press Start to send it again."},
+        {brivon::HidingCause::Covered,
+         "Another window covered the panel at byte 12 of 38, so the device cannot have read this program. Keep other "
+         "windows and messages off the panel and press Start to send it again."},
+        {brivon::HidingCause::OffScreen,
+         "The panel went partly off the screen at byte 12 of 38, so the device cannot have read this program. Move "
+         "the window wholly onto the screen and press Start to send it again."},
+        {brivon::HidingCause::NotShown,
+         "The screen did not show the panel at byte 12 of 38, so the device cannot have read this program. Keep the "
+         "panel in view and press Start to send it again."},
+    };
+    for (const auto& [cause, sentence] : hidings) {
+        brivon::MisreadRisk hidden;
+        hidden.byteIndex = 11;
+        hidden.byteCount = 38;
+        hidden.hidden = cause;
+        EXPECT_EQ(DialogTransmissionView::FailureSentence(hidden), sentence);
+    }
 
     EXPECT_EQ(DialogTransmissionView::DisplayNotice(1000.0 / 24),
               "This display refreshes only 24 times a second, too slowly for the device to read every bit: "

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "DesktopDisturbance.h"
 #include "FlipIntervals.h"
 #include "ScreenProgrammerDialogFixture.h"
 #include "StallProbe.h"
@@ -240,6 +242,139 @@ TEST_P(HeldUpTest, AMisreadIntervalEndsInFailedWithTheReasonAndStartSendsAgain) 
 
 INSTANTIATE_TEST_SUITE_P(PacedBy, HeldUpTest, ::testing::Values(true, false),
                          [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
+
+// What another program does to the dialog while it sends, for a moment.
+enum class Hiding { ScreenSaver, Unmap, Popup, PopupBesideThePanel, PartlyOffScreen };
+
+struct HidingCase {
+    const char* name;
+    Hiding hiding;
+    // The sentence under "Programming...Failed" up to the byte and from
+    // its count on; none where the transmission must still end Done.
+    const char* sentenceStart;
+    const char* sentenceEnd;
+    friend void PrintTo(const HidingCase& testCase, std::ostream* out) { *out << testCase.name; }
+};
+
+class HiddenPanelTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<HidingCase> {};
+
+// Another program hides the panel in the third byte for 0.3 s, as a
+// notification popup or a screen saver does: the transmission stops at once
+// and says why and at which byte; a window over the dialog that leaves the
+// panel free changes nothing.
+TEST_P(HiddenPanelTest, AHiddenPanelEndsInFailedWithItsReason) {
+    const HidingCase& hidingCase = GetParam();
+    constexpr auto kHidden = 300ms;
+    DesktopDisturbance other;
+    ASSERT_TRUE(other.Connected());
+    struct Seen {
+        wxString status;
+        wxString sentence;
+        int byteAtHiding = 0;  // from 1
+        bool hidden = true;    // the X server did what was asked
+    };
+    // A stall of the machine fails the transmission by itself, with its
+    // own sentence, which the attempt sees; only one long enough to outlast
+    // the waits below disturbs it otherwise.
+    constexpr double kToleranceMs = 1000;
+    const auto run = MeasureUndisturbed<Seen>(kToleranceMs, "the transmission", [&](std::string& disturbed) {
+        Seen seen;
+        Open(kTenBytes);
+        ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+            const unsigned long window = other.WindowTitled("Brivon - Screen Programmer");
+            ASSERT_NE(window, 0u);
+            const wxPoint home = dialog->GetScreenPosition();
+            Click(StartStop());
+            const auto ended = [&] { return StartStop()->GetLabel() == "Start"; };
+            if (!PumpUntil([&] { return Gauge()->GetValue() >= 23 || ended(); }, 10s) || ended()) {
+                disturbed = "the transmission ended before the panel was hidden";
+                Click(Exit());
+                return;
+            }
+            seen.byteAtHiding = Gauge()->GetValue() / 10 + 1;
+            const wxRect panel = Panel()->GetScreenRect();
+            switch (hidingCase.hiding) {
+                case Hiding::ScreenSaver:
+                    other.ForceScreenSaver(true);
+                    seen.hidden = other.ScreenSaverIsOn();
+                    break;
+                case Hiding::Unmap: other.Unmap(window); break;
+                case Hiding::Popup:
+                    other.ShowPopup(wxRect(panel.GetRight() - 150, panel.GetBottom() - 60, 300, 80));
+                    break;
+                case Hiding::PopupBesideThePanel: other.ShowPopup(Status()->GetScreenRect()); break;
+                case Hiding::PartlyOffScreen:
+                    other.Move(window, wxPoint(wxGetDisplaySize().x - dialog->GetSize().x / 3, home.y));
+                    break;
+            }
+            PumpForTimeItself(kHidden);
+            switch (hidingCase.hiding) {
+                case Hiding::ScreenSaver: other.ForceScreenSaver(false); break;
+                case Hiding::Unmap: other.Map(window); break;
+                case Hiding::Popup:
+                case Hiding::PopupBesideThePanel: other.HidePopup(); break;
+                case Hiding::PartlyOffScreen: other.Move(window, home); break;
+            }
+            PumpUntil(
+                [&] {
+                    const wxString status = Status()->GetLabel();
+                    return status == "Programming...Done" || status == "Programming...Failed";
+                },
+                15s);
+            seen.status = Status()->GetLabel();
+            const wxStaticText* notice = dynamic_cast<wxStaticText*>(Status()->GetNextSibling());
+            if (notice && notice->IsShown()) seen.sentence = notice->GetLabel();
+            seen.sentence.Replace("\n", " ");  // wrapped to the dialog's width
+            // A machine that stalls fails the transmission by itself.
+            if (seen.sentence.StartsWith("The screen was held up"))
+                disturbed = "the screen was held up while the panel was hidden";
+            EXPECT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen() && dialog->GetScreenPosition() == home; }))
+                << "the dialog is back";
+            Click(Exit());
+        });
+        Destroy();
+        return seen;
+    });
+    if (!run.value) GTEST_SKIP() << run.skipReason;
+    const Seen& seen = *run.value;
+    // A server that keeps its screen saver off (suspended by a program
+    // that keeps the screen awake) darkens nothing.
+    if (!hidingCase.sentenceStart || !seen.hidden) {
+        EXPECT_EQ(seen.status, "Programming...Done");
+        EXPECT_EQ(seen.sentence, "");
+        return;
+    }
+    EXPECT_EQ(seen.status, "Programming...Failed");
+    const std::regex sentence(std::string(hidingCase.sentenceStart) + " ([0-9]+)" + hidingCase.sentenceEnd);
+    std::smatch match;
+    const std::string shown = seen.sentence.utf8_string();
+    ASSERT_TRUE(std::regex_match(shown, match, sentence)) << shown;
+    // The byte going out when the panel was hidden, or the next one, which
+    // may have begun before the toolkit reported it.
+    const int byte = std::stoi(match[1]);
+    EXPECT_GE(byte, seen.byteAtHiding);
+    EXPECT_LE(byte, seen.byteAtHiding + 1);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    By, HiddenPanelTest,
+    ::testing::Values(
+        HidingCase{"ScreenSaver", Hiding::ScreenSaver, "The screen went dark at byte",
+                   " of 10, so the device cannot have read this program\\. Keep the screen on while it sends "
+                   "\\(a screen saver or power setting turned it off\\) and press Start to send it again\\."},
+        HidingCase{"Unmap", Hiding::Unmap, "The window was minimised or hidden at byte",
+                   " of 10, so the device cannot have read this program\\. "
+                   "Keep it open on the screen and press Start to send it again\\."},
+        HidingCase{"Popup", Hiding::Popup, "Another window covered the panel at byte",
+                   " of 10, so the device cannot have read this program\\. "
+                   "Keep other windows and messages off the panel and press Start to send it again\\."},
+        HidingCase{"PopupBesideThePanel", Hiding::PopupBesideThePanel, nullptr, nullptr},
+        HidingCase{"PartlyOffScreen", Hiding::PartlyOffScreen, "The panel went partly off the screen at byte",
+                   " of 10, so the device cannot have read this program\\. "
+                   "Move the window wholly onto the screen and press Start to send it again\\."}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+// clang-format on
 
 struct CloseCase {
     const char* name;

@@ -148,5 +148,53 @@ TEST(TransmissionVerdictTest, FlipsTooCloseToBeSeenApartAreAtRisk) {
     EXPECT_EQ(risk->byteIndex, 1u);
 }
 
+// The screen stopped showing the panel: the interval going out is lost,
+// counted from the first flip until the last one is settled.
+TEST(TransmissionVerdictTest, APanelHiddenWhileSendingIsAtRiskAtTheByteGoingOut) {
+    const std::vector<FlipTiming> flips = Flips(Times::Confirmed, OnTime);
+    struct HiddenCase {
+        const char* name;
+        std::size_t flipsAdded;
+        std::size_t flipsSettled;
+        std::optional<std::size_t> byte;  // from 1
+    };
+    const HiddenCase cases[] = {
+        {"in the countdown", 0, 0, std::nullopt},
+        {"after the first flip", 1, 1, 1},
+        {"after the first byte's closing flip", 10, 10, 2},
+        {"in the last byte", 15, 15, 2},
+        {"the last flip drawn, not yet settled", 20, 19, 2},
+        {"after the last flip settled", 20, 20, std::nullopt},
+    };
+    for (const HiddenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransmissionVerdict verdict;
+        verdict.Begin(kProgram.size());
+        for (std::size_t i = 0; i < c.flipsAdded; ++i) verdict.AddFlip(flips[i]);
+        EXPECT_FALSE(verdict.Settle(c.flipsSettled).has_value());
+        const std::optional<MisreadRisk> risk = verdict.NoteHidden(HidingCause::Covered);
+        ASSERT_EQ(risk.has_value(), c.byte.has_value());
+        EXPECT_EQ(verdict.AtRisk(), c.byte.has_value());
+        if (!risk) continue;
+        EXPECT_EQ(risk->byteIndex + 1, *c.byte);
+        EXPECT_EQ(risk->byteCount, kProgram.size());
+        EXPECT_EQ(risk->hidden, HidingCause::Covered);
+        EXPECT_FALSE(verdict.AllClear());
+        // The first reason stays: reported once, later ones are not news.
+        EXPECT_FALSE(verdict.NoteHidden(HidingCause::ScreenDark).has_value());
+        EXPECT_EQ(verdict.Risk()->hidden, HidingCause::Covered);
+    }
+}
+
+// A misread interval found first keeps its reason.
+TEST(TransmissionVerdictTest, AHidingAfterAMisreadIntervalChangesNothing) {
+    TransmissionVerdict verdict;
+    verdict.Begin(kProgram.size());
+    for (const FlipTiming& flip : Flips(Times::Drawn, OneLate(3, 30))) verdict.AddFlip(flip);
+    ASSERT_TRUE(verdict.Settle(10).has_value());
+    EXPECT_FALSE(verdict.NoteHidden(HidingCause::OffScreen).has_value());
+    EXPECT_FALSE(verdict.Risk()->hidden.has_value());
+}
+
 }  // namespace
 }  // namespace brivon

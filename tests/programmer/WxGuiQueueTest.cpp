@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <numeric>
 #include <thread>
@@ -80,8 +81,14 @@ public:
         // The compositor shows each frame 5 ms after it began, and reports
         // it one frame later.
         if (counter >= lastCounter) return {};
+        // A frame it did not show, or a compositor that reports no times:
+        // the timings are complete without a presentation.
+        if (!reportsPresentations || notShown.count(counter)) return {true, std::nullopt};
         return {true, counter * kPeriod + 5};
     }
+    // Frames the compositor will report as not shown.
+    std::set<std::int64_t> notShown;
+    bool reportsPresentations = true;
     std::optional<double> RefreshPeriodMs() const override { return kPeriod; }
 
     bool Running() const { return static_cast<bool>(onFrame); }
@@ -175,6 +182,64 @@ TEST_F(PacedQueueTest, WithoutFramesPacedChangesRunAsPosted) {
         EXPECT_EQ(ran, (std::vector<int>{1, 2}));
         EXPECT_FALSE(frames->Running());
     }
+}
+
+// A compositor that reports when it showed the panel's frames, and then
+// reports a frame with a flip as not shown (the window covered): the
+// transmission cannot have been read from that flip on. One that reports
+// no times at all tells nothing of the kind.
+TEST_F(PacedQueueTest, AFlipsFrameReportedNotShownPutsTheTransmissionAtRisk) {
+    for (const bool reportsPresentations : {true, false}) {
+        SCOPED_TRACE(reportsPresentations ? "reports presentations" : "reports none");
+        const auto queue = MakeQueue(true);
+        frames->reportsPresentations = reportsPresentations;
+        frames->notShown = {16};
+        ASSERT_TRUE(queue->UsePacing(true));
+        queue->ExpectTransmission(1);
+        int verdictChanges = 0;
+        queue->OnVerdictChanged([&] { ++verdictChanges; });
+        int ran = 0;
+        queue->PostPaced({0, false, true}, [&] { ++ran; });
+        queue->PostPaced({50, true, false}, [&] { ++ran; });
+        queue->PostPaced({100, true, false}, [&] { ++ran; });
+        queue->PostPaced({150, true, false}, [&] { ++ran; });
+        ASSERT_TRUE(PumpPastQueued(window));
+        // Countdown in frame 10, flips in frames 13, 16 and 19.
+        for (std::int64_t counter = 10; counter <= 30 && frames->Running(); ++counter) frames->Frame(counter);
+        EXPECT_EQ(ran, 4);
+        EXPECT_GT(verdictChanges, 0);
+        const TransmissionVerdict& verdict = queue->Verdict();
+        if (!reportsPresentations) {
+            // (The test draws its frames far faster than a display: times
+            // from the steady clock may well find the intervals short.)
+            EXPECT_FALSE(verdict.AtRisk() && verdict.Risk()->hidden.has_value());
+            continue;
+        }
+        ASSERT_TRUE(verdict.AtRisk());
+        EXPECT_EQ(verdict.Risk()->hidden, HidingCause::NotShown);
+        EXPECT_EQ(verdict.Risk()->byteIndex, 0u);
+    }
+}
+
+// The dialog's window watch finds the panel hidden: a transmission being
+// recorded is at risk from the flip going out; before its first flip (the
+// countdown) nothing is lost.
+TEST_F(PacedQueueTest, APanelHiddenWhileRecordingPutsTheTransmissionAtRisk) {
+    const auto queue = MakeQueue(false);
+    queue->ExpectTransmission(1);
+    int verdictChanges = 0;
+    queue->OnVerdictChanged([&] { ++verdictChanges; });
+    queue->NoteHidden(HidingCause::Covered);
+    EXPECT_EQ(verdictChanges, 0) << "in the countdown";
+    int ran = 0;
+    queue->PostPaced({0, false, true}, [&] { ++ran; });
+    queue->PostPaced({50, true, false}, [&] { ++ran; });
+    ASSERT_TRUE(PumpUntil([&] { return ran == 2; }));
+    const int settled = verdictChanges;
+    queue->NoteHidden(HidingCause::OffScreen);
+    EXPECT_EQ(verdictChanges, settled + 1);
+    ASSERT_TRUE(queue->Verdict().AtRisk());
+    EXPECT_EQ(queue->Verdict().Risk()->hidden, HidingCause::OffScreen);
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ await_window() {
     echo "$id"
 }
 
+# The colour of one pixel of a window, as "#RRGGBB" (ImageMagick's import).
+pixel() {
+    import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 's/.*\(#[0-9A-F]\{6\}\).*/\1/p'
+}
+
 # Makes the folder $work for the test's files and has the test's end stop
 # what it started (the process ids it leaves in probe_pid, app_pid, wm_pid
 # and xvfb_pid) and remove the folder, however it ends.
