@@ -3,6 +3,7 @@
 #include <wx/font.h>
 #include <wx/translation.h>
 
+#include "DesktopHolds.h"
 #include "ProgrammerTexts.h"
 
 namespace brivon {
@@ -65,11 +66,17 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
+    sendingHolds = MakeSendingHolds([guiThread = CurrentThreadId(), this] {
+        std::vector<ThreadId> threads{guiThread};
+        if (const ThreadId workerThread = worker->SystemThreadId()) threads.push_back(workerThread);
+        return threads;
+    });
 }
 
 ScreenProgrammerDialog::~ScreenProgrammerDialog() {
     // Changes the worker has queued must not reach windows that are going
     // away; the worker, no longer waiting for them, then ends at once.
+    sendingHolds->Release();
     guiQueue->Close();
     worker->End();
 }
@@ -80,18 +87,22 @@ void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
     progressGauge->SetRange(kGaugeStepsPerByte * static_cast<int>(program.size()));
 }
 
+void ScreenProgrammerDialog::AskPriority(bool asked) { sendingHolds->Leave(kPriorityNeed, !asked); }
+
 void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
     brivon::TransmissionWorker& transmission = worker->Transmission();
     lastByteSent = false;
     if (transmission.IsRunning()) {
         view->SetButtonLabel(brivon::ButtonLabel::Start);
         transmission.Stop();
+        sendingHolds->Release();
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
         guiQueue->ExpectTransmission(program.size());
+        sendingHolds->Take();
         transmission.Start();
     }
 }
@@ -130,11 +141,13 @@ void ScreenProgrammerDialog::ShowOutcome() {
             return;
         }
         lastByteSent = false;
+        sendingHolds->Release();
         view->ShowFailure(*risk);
         return;
     }
     if (lastByteSent && verdict.AllClear()) {
         lastByteSent = false;
+        sendingHolds->Release();
         view->ShowDone();
     }
 }
