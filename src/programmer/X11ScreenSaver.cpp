@@ -27,6 +27,10 @@ public:
             !XScreenSaverQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 1))
             return false;
         Suspend(True);
+        // A saver already on would hide the panel: off, as a key press
+        // would turn it.
+        XForceScreenSaver(display, ScreenSaverReset);
+        XFlush(display);
         return true;
     }
     void Release() override { Suspend(False); }

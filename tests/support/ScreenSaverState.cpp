@@ -1,4 +1,4 @@
-#include "TestDesktop.h"
+#include "ScreenSaverState.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
