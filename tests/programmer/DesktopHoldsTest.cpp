@@ -101,48 +101,68 @@ protected:
 
 TestDesktopBus* DesktopHoldsTest::bus = nullptr;
 
-// A transmission that outlasts the saver's time twice: the saver stays off
-// from Start to Done, every hold ends at Done (the saver then turns on as
-// set), and the next Start holds again until Exit. A machine that stalls
-// can end a transmission in Failed, which also lets go: it is sent again.
-TEST_F(DesktopHoldsTest, KeepsTheScreenAwakeFromStartUntilDoneAndAgainForTheNext) {
+// Transmissions that outlast the saver's time: the saver stays off from
+// Start to the verdict, every hold ends at the verdict (the saver then
+// turns on as set), and the next Start holds again until Exit. A machine
+// that stalls ends some in Failed, which lets go as Done does; the test
+// sends until one has said Done, three times at most.
+TEST_F(DesktopHoldsTest, KeepsTheScreenAwakeFromStartUntilTheVerdictAndAgainForTheNext) {
     Open(kTenBytes);
+    int outlasted = 0;  // transmissions that ran longer than the saver's time
     bool done = false;
     ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
         for (int attempt = 1; attempt <= 3 && !done; ++attempt) {
             const int heldBefore = bus->Held();
             Click(StartStop());
+            const auto clicked = Clock::now();
             ExpectHeld(heldBefore);
+            // The last try's verdict stays until the countdown begins.
+            ASSERT_TRUE(PumpUntil([&] { return Status()->GetLabel().StartsWith("Starting in..."); }));
             bool saverOn = false;
             ASSERT_TRUE(PumpUntil(
                 [&] {
                     saverOn = saverOn || saver.On();
-                    return StartStop()->GetLabel() == "Start";
+                    // The verdict, which may come a little after the last
+                    // flip (and the button's "Start").
+                    const wxString shown = Status()->GetLabel();
+                    return shown == "Programming...Done" || shown == "Programming...Failed";
                 },
                 60s));
             EXPECT_FALSE(saverOn) << "the screen saver turned on while the panel flashed";
+            if (Clock::now() - clicked > std::chrono::seconds(kSaverSeconds + 1)) ++outlasted;
             done = Status()->GetLabel() == "Programming...Done";
             ExpectReleased();
+            ExpectSaverFree();
         }
-        if (!done) {
-            Click(Exit());
-            return;
-        }
-        ExpectSaverFree();
 
         Click(StartStop());
         ExpectHeld(0);
         EXPECT_EQ(bus->Count("inhibit portal "), bus->Count("release portal ") + 1);
         Click(Exit());
     });
-    if (!done) GTEST_SKIP() << "every transmission failed on this stalling machine";
     Destroy();
     ExpectReleased();
     ExpectSaverFree();
-    for (const std::string& line : bus->Lines())
+    for (const std::string& line : bus->Lines()) {
         if (line.starts_with("inhibit portal ")) {
             EXPECT_TRUE(line.ends_with(" flags=8")) << "idle only: " << line;
         }
+    }
+    if (outlasted == 0) GTEST_SKIP() << "every transmission failed before the saver's time on this stalling machine";
+    if (!done) GTEST_SKIP() << "no transmission said Done on this stalling machine (Failed let go as it must)";
+}
+
+// Start without any input (as a keyboard shortcut's click, after the saver
+// had turned on): the panel must be seen, so the saver goes off.
+TEST_F(DesktopHoldsTest, ASaverAlreadyOnGoesOffAtStart) {
+    Open(kTenBytes);
+    ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
+        ASSERT_TRUE(PumpUntil([&] { return saver.On(); }, kSaverDue)) << "the saver did not turn on";
+        SendClick(StartStop());
+        EXPECT_TRUE(PumpUntil([&] { return !saver.On(); }, 1000ms)) << "the panel flashes behind the saver";
+        SendClick(StartStop());
+        Click(Exit());
+    });
 }
 
 // Every way a transmission ends before Done gives back what Start took.
