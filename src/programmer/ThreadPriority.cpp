@@ -9,14 +9,6 @@ namespace brivon {
 
 namespace {
 
-std::optional<int> NiceLevelOf(ThreadId thread) {
-    // -1 is a level as well as the error mark.
-    errno = 0;
-    const int level = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
-    if (level == -1 && errno != 0) return std::nullopt;
-    return level;
-}
-
 bool SetNiceLevel(ThreadId thread, int level) {
     return setpriority(PRIO_PROCESS, static_cast<id_t>(thread), level) == 0;
 }
@@ -24,6 +16,14 @@ bool SetNiceLevel(ThreadId thread, int level) {
 }  // namespace
 
 ThreadId CurrentThreadId() { return static_cast<ThreadId>(gettid()); }
+
+std::optional<int> NiceLevelOf(ThreadId thread) {
+    // -1 is a level as well as the error mark.
+    errno = 0;
+    const int level = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
+    if (level == -1 && errno != 0) return std::nullopt;
+    return level;
+}
 
 bool SavedNiceLevels::Save(const std::vector<ThreadId>& threads) {
     saved.clear();

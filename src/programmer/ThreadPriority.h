@@ -12,6 +12,8 @@ namespace brivon {
 using ThreadId = int;
 
 ThreadId CurrentThreadId();
+// The thread's nice level now; empty when it cannot be read (gone).
+std::optional<int> NiceLevelOf(ThreadId thread);
 
 // The nice level asked for the threads that flip the panel while they send:
 // well ahead of ordinary programs, as audio programs ask for their sound

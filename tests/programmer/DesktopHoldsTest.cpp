@@ -4,9 +4,6 @@
 // until the verdict, given back at every way out, held again at the next
 // Start, and never left behind by a process that is killed.
 
-#include <sys/resource.h>
-
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -25,13 +22,6 @@ namespace {
 constexpr int kSaverSeconds = 3;
 // Time enough for the saver to turn on once nothing holds it off.
 constexpr auto kSaverDue = std::chrono::seconds(kSaverSeconds + 4);
-
-std::optional<int> NiceLevelOf(int thread) {
-    errno = 0;
-    const int level = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
-    if (level == -1 && errno != 0) return std::nullopt;
-    return level;
-}
 
 class DesktopHoldsTest : public ScreenProgrammerDialogTest {
 protected:
@@ -64,15 +54,29 @@ protected:
                 workers.size() == 1 ? NiceLevelOf(workers.front()) : std::optional<int>{}};
     }
 
+    // Whether this process may raise its threads (directly, or through the
+    // stand-in of the real-time service, which may where the test may).
+    static bool MayRaiseThreads() {
+        bool raised = false;
+        std::thread probe([&] {
+            DirectNiceLevel priority([] { return std::vector<ThreadId>{CurrentThreadId()}; });
+            raised = priority.Take();
+            if (raised) priority.Release();
+        });
+        probe.join();
+        return raised;
+    }
+
     // Everything taken at Start is held: the session's idle through the
-    // portal, the raised priority; the X server's saver is checked by what
-    // it does.
+    // portal, the raised priority where the process may raise it (else it
+    // sends as before); the X server's saver is checked by what it does.
     void ExpectHeld(int heldBefore) {
         EXPECT_TRUE(dialog->HoldsDesktop());
         EXPECT_TRUE(PumpUntil([&] { return bus->Held() == heldBefore + 1; }, 2000ms)) << Calls();
         const Levels levels = SendingLevels();
-        EXPECT_EQ(levels.gui, kSendingNiceLevel);
-        EXPECT_EQ(levels.worker, kSendingNiceLevel);
+        const std::optional<int> sending = mayRaise ? kSendingNiceLevel : normalLevel;
+        EXPECT_EQ(levels.gui, sending);
+        EXPECT_EQ(levels.worker, sending);
     }
     void ExpectReleased() {
         EXPECT_FALSE(dialog && dialog->HoldsDesktop());
@@ -97,6 +101,7 @@ protected:
     static TestDesktopBus* bus;
     XScreenSaver saver{kSaverSeconds};
     const std::optional<int> normalLevel = NiceLevelOf(CurrentThreadId());
+    const bool mayRaise = MayRaiseThreads();
 };
 
 TestDesktopBus* DesktopHoldsTest::bus = nullptr;

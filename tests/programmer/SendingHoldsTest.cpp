@@ -1,9 +1,7 @@
 // Which holds a transmission takes and when it gives them back, with ways
 // that record what is asked of them: no display, no message bus.
 
-#include <sys/resource.h>
-
-#include <cerrno>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,13 +137,6 @@ TEST(SendingHoldsTest, ANeedLeftAloneIsNotAsked) {
     log.clear();
     holds.Take();
     EXPECT_EQ(log, (Log{"take saver", "take direct"}));
-}
-
-std::optional<int> NiceLevelOf(int thread) {
-    errno = 0;
-    const int level = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
-    if (level == -1 && errno != 0) return std::nullopt;
-    return level;
 }
 
 // Runs body on a thread of its own (whose nice level the test may change
