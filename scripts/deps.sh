@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by run.sh and test.sh.
-BRIVON_PACKAGES="build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libxml2-dev fonts-dejavu-core poppler-utils xvfb xauth libx11-dev libxext-dev libxss-dev desktop-file-utils appstream libxml2-utils man-db gettext openbox xdotool imagemagick locales weston dosfstools fusefat clang-format"
+BRIVON_PACKAGES="build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libxml2-dev fonts-dejavu-core poppler-utils xvfb xauth libx11-dev libxext-dev libxss-dev dbus-daemon desktop-file-utils appstream libxml2-utils man-db gettext openbox xdotool imagemagick locales weston dosfstools fusefat clang-format"
 
 brivon_install_deps() {
     missing=""

@@ -14,15 +14,19 @@
 // --verdicts N sends a 38-byte program N times idle and N times with the
 // two processes beside it, a stall probe watching each transmission, and
 // prints whether the sensor decoded it against what the dialog said (Done
-// or Failed): the table of arrived/lost against Done/Failed. It then sends
-// it N times under each disturbance of the desktop, made by another X client
-// 2 s into the bytes: an override-redirect window (as notification popups
-// are) over the panel for 0.3 s and for 1.5 s, the dialog moved off the
-// screen for 1.5 s, and the dialog unmapped (as a window manager minimises
-// it) for 0.2 s; it prints, row by row, how many a stall had failed before
-// the disturbance, how many arrived and were said Done, were said Failed
-// (with which sentence), and were lost and said Done. --disturbances-only
-// runs only these rows.
+// or Failed): the table of arrived/lost against Done/Failed, one row per
+// setting: idle; with the two processes, the panel's threads raised while
+// sending (as the dialog asks) and not; and with the X server's screen
+// saver set to 5 s (a transmission during which it turned on counts as
+// lost: the sensor reads the frame buffer, which the saver leaves as it is).
+// It then sends it N times under each disturbance of the desktop, made by
+// another X client 2 s into the bytes: an override-redirect window (as
+// notification popups are) over the panel for 0.3 s and for 1.5 s, the
+// dialog moved off the screen for 1.5 s, and the dialog unmapped (as a
+// window manager minimises it) for 0.2 s; it prints, row by row, how many
+// a stall had failed before the disturbance, how many arrived and were
+// said Done, were said Failed (with which sentence), and were lost and
+// said Done. --disturbances-only runs only these rows.
 
 #include <signal.h>
 #include <spawn.h>
@@ -53,6 +57,7 @@
 #include "ProgrammerTexts.h"
 #include "ScreenProgrammer.h"
 #include "ScreenProgrammerDialog.h"
+#include "ScreenSaverState.h"
 #include "Sequence.h"
 #include "Signal.h"
 #include "StallProbe.h"
@@ -99,6 +104,7 @@ struct Transmission {
     // Failed already (the machine stalled) when the disturbance was due:
     // the desktop was not disturbed.
     bool failedBeforeDisturbance = false;
+    bool saverTurnedOn = false;
     std::vector<double> stallsMs;
     bool framePaced = false;
     std::vector<brivon::FlipTiming> sentFlips;
@@ -109,19 +115,23 @@ struct Transmission {
 
 // Opens the dialog modally, presses Start and lets the toolkit's own modal
 // loop run the transmission undisturbed until "Programming...Done".
+// With a saver, notes whether it turned on while the dialog was open.
 Transmission Transmit(wxWindow* parent, const brivon::Program& program, double nominalMs, bool allowFramePacing,
-                      const Disturbance* disturbance = nullptr) {
+                      const Disturbance* disturbance = nullptr, bool askPriority = true,
+                      brivon::XScreenSaver* saver = nullptr) {
     Transmission result;
     LightSensor sensor;
     auto* dialog = new brivon::ScreenProgrammerDialog(parent);
     dialog->SetProgram(program);
     dialog->AllowFramePacing(allowFramePacing);
+    dialog->AskPriority(askPriority);
     auto* status = FirstChild<wxStaticText>(dialog);
     auto* panel = FirstChild<brivon::ScreenProgrammer>(dialog);
     Clock::time_point clicked;
     wxTimer watch;
     const auto giveUp = Clock::now() + std::chrono::milliseconds(static_cast<long>(nominalMs) + 60000);
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        result.saverTurnedOn = result.saverTurnedOn || (saver && saver->On());
         const bool done = status->GetLabel() == brivon::kDoneStatus;
         const bool failed = status->GetLabel() == brivon::kFailedStatus;
         if (!done && !failed && Clock::now() < giveUp) return;
@@ -169,6 +179,8 @@ Transmission Transmit(wxWindow* parent, const brivon::Program& program, double n
         sensor.Watch(panel->GetScreenPosition() + wxPoint(size.x / 4, size.y / 2));
         wxCommandEvent click(wxEVT_BUTTON, 0);
         click.SetEventObject(dialog->FindWindow(0));
+        // The user's click on Start is input: it turns the saver off.
+        if (saver) saver->Reset();
         clicked = Clock::now();
         dialog->FindWindow(0)->ProcessWindowEvent(click);
         watch.Start(50);
@@ -322,33 +334,43 @@ private:
 // transmissions, with the stalls the probe saw beside each.
 class VerdictTable {
 public:
-    void Add(const char* setting, const Transmission& run, const brivon::Program& program) {
+    void Add(const std::string& setting, const Transmission& run, const brivon::Program& program) {
         const std::string sensed = Sensed(run, program);
         const double worst = run.stallsMs.empty() ? 0 : *std::max_element(run.stallsMs.begin(), run.stallsMs.end());
         const char* said = run.completed ? "Done" : run.failed ? "Failed" : "neither";
-        std::printf("%-7s %-16s %-7s stalls %2zu, worst %5.1f ms\n", setting, sensed.c_str(), said, run.stallsMs.size(),
-                    worst);
+        std::printf("%-36s %-16s %-7s stalls %2zu, worst %5.1f ms%s\n", setting.c_str(), sensed.c_str(), said,
+                    run.stallsMs.size(), worst, run.saverTurnedOn ? ", the saver turned on" : "");
         std::fflush(stdout);
-        ++counts[{sensed, said}];
+        if (std::find(settings.begin(), settings.end(), setting) == settings.end()) settings.push_back(setting);
+        Row& row = rows[setting];
+        ++row.counts[{sensed, said}];
         if (run.stallsMs.empty()) {
-            ++quiet;
-            quietLost += sensed == "lost" ? 1 : 0;
+            ++row.quiet;
+            row.quietLost += sensed == "lost" ? 1 : 0;
         }
     }
     // Returns whether no lost transmission was said to be Done.
     bool Print() const {
-        const auto count = [&](const char* sensed, const char* said) {
-            const auto found = counts.find({sensed, said});
-            return found == counts.end() ? 0 : found->second;
-        };
-        std::printf("\n| | said Done | said Failed |\n|---|---:|---:|\n");
-        std::printf("| arrived (until a Failed stopped it) | %d | %d (false alarms) |\n", count("arrived", "Done"),
-                    count("arrived", "Failed"));
-        std::printf("| lost | %d | %d |\n", count("lost", "Done"), count("lost", "Failed"));
-        std::printf("| sensor held up | %d | %d |\n", count("sensor held up", "Done"),
-                    count("sensor held up", "Failed"));
-        std::printf("\nwithout a stall over 10 ms: %d runs, %d of them lost\n", quiet, quietLost);
-        return count("lost", "Done") == 0;
+        std::printf(
+            "\n| setting | runs | arrived, said Done | arrived, said Failed (false alarm) | lost, said Failed | "
+            "lost, said Done | sensor held up | runs without a stall over 10 ms (lost) |\n"
+            "|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        bool noneLostSaidDone = true;
+        for (const std::string& setting : settings) {
+            const Row& row = rows.at(setting);
+            const auto count = [&](const char* sensed, const char* said) {
+                const auto found = row.counts.find({sensed, said});
+                return found == row.counts.end() ? 0 : found->second;
+            };
+            int runs = 0;
+            for (const auto& [kind, n] : row.counts) runs += n;
+            std::printf("| %s | %d | %d | %d | %d | %d | %d | %d (%d) |\n", setting.c_str(), runs,
+                        count("arrived", "Done"), count("arrived", "Failed"), count("lost", "Failed"),
+                        count("lost", "Done"), count("sensor held up", "Done") + count("sensor held up", "Failed"),
+                        row.quiet, row.quietLost);
+            noneLostSaidDone = noneLostSaidDone && count("lost", "Done") == 0;
+        }
+        return noneLostSaidDone;
     }
 
     // "arrived" when the sensor read every interval on its side of the
@@ -358,6 +380,7 @@ public:
     // the sensor's own uncertainty of the threshold: the sensor, a process
     // of the same machine, was stalled and cannot tell.
     static std::string Sensed(const Transmission& run, const brivon::Program& program) {
+        if (run.saverTurnedOn) return "lost";
         const std::vector<std::uint32_t> nominal = brivon::FlipInstants(brivon::BuildSignal(program));
         if (run.changes.size() > nominal.size() || (run.completed && run.changes.size() != nominal.size()))
             return "lost";
@@ -379,9 +402,13 @@ public:
     }
 
 private:
-    std::map<std::pair<std::string, std::string>, int> counts;
-    int quiet = 0;
-    int quietLost = 0;
+    struct Row {
+        std::map<std::pair<std::string, std::string>, int> counts;
+        int quiet = 0;
+        int quietLost = 0;
+    };
+    std::vector<std::string> settings;  // in the order they ran
+    std::map<std::string, Row> rows;
 };
 
 // The kind of sentence under "Programming...Failed": its words before the
@@ -505,9 +532,22 @@ int main(int argc, char** argv) {
             for (int i = 0; i < verdictRuns && idle; ++i)
                 table.Add("idle", Transmit(frame, program, nominalMs, framePacing), program);
             if (loaded) {
+                // Taken in turns, so that both settings meet the same spells of
+                // the machine.
                 BusyProcesses busy(2);
+                for (int i = 0; i < verdictRuns; ++i) {
+                    table.Add("two busy processes, priority asked",
+                              Transmit(frame, program, nominalMs, framePacing, nullptr, true), program);
+                    table.Add("two busy processes, priority not asked",
+                              Transmit(frame, program, nominalMs, framePacing, nullptr, false), program);
+                }
+            }
+            if (idle) {
+                constexpr int kSaverSeconds = 5;
+                brivon::XScreenSaver saver(kSaverSeconds);
                 for (int i = 0; i < verdictRuns; ++i)
-                    table.Add("loaded", Transmit(frame, program, nominalMs, framePacing), program);
+                    table.Add("screen saver at 5 s",
+                              Transmit(frame, program, nominalMs, framePacing, nullptr, true, &saver), program);
             }
             failures += table.Print() ? 0 : 1;
         }

@@ -4,6 +4,7 @@
 #include <wx/translation.h>
 
 #include "PlatformWindow.h"
+#include "DesktopHolds.h"
 #include "ProgrammerTexts.h"
 
 namespace brivon {
@@ -68,12 +69,18 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     OnDestroyedElsewhere(*this, [this] { OnWindowDestroyed(); });
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
+    sendingHolds = MakeSendingHolds([guiThread = CurrentThreadId(), this] {
+        std::vector<ThreadId> threads{guiThread};
+        if (const ThreadId workerThread = worker->SystemThreadId()) threads.push_back(workerThread);
+        return threads;
+    });
 }
 
 ScreenProgrammerDialog::~ScreenProgrammerDialog() {
     // Changes the worker has queued must not reach windows that are going
     // away; the worker, no longer waiting for them, then ends at once.
     sightWatch.reset();
+    sendingHolds->Release();
     guiQueue->Close();
     worker->End();
 }
@@ -84,6 +91,8 @@ void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
     progressGauge->SetRange(kGaugeStepsPerByte * static_cast<int>(program.size()));
 }
 
+void ScreenProgrammerDialog::AskPriority(bool asked) { sendingHolds->Leave(kPriorityNeed, !asked); }
+
 void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
     brivon::TransmissionWorker& transmission = worker->Transmission();
     lastByteSent = false;
@@ -91,12 +100,14 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
         view->SetButtonLabel(brivon::ButtonLabel::Start);
         transmission.Stop();
         sightWatch->End();
+        sendingHolds->Release();
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
         guiQueue->ExpectTransmission(program.size());
+        sendingHolds->Take();
         sightWatch->Begin();
         transmission.Start();
     }
@@ -147,12 +158,14 @@ void ScreenProgrammerDialog::ShowOutcome() {
         }
         lastByteSent = false;
         sightWatch->End();
+        sendingHolds->Release();
         view->ShowFailure(*risk);
         return;
     }
     if (lastByteSent && verdict.AllClear()) {
         lastByteSent = false;
         sightWatch->End();
+        sendingHolds->Release();
         view->ShowDone();
     }
 }

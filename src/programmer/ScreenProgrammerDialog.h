@@ -13,6 +13,7 @@
 #include "PanelSightWatch.h"
 #include "Program.h"
 #include "ScreenProgrammer.h"
+#include "SendingHolds.h"
 #include "ScreenProgrammerThread.h"
 #include "WxGuiQueue.h"
 
@@ -33,6 +34,12 @@ public:
     // timing is known (the default); off, each pause ends at its instant on
     // the steady clock. Takes effect at the next Start.
     void AllowFramePacing(bool allowed) { framePacingAllowed = allowed; }
+    // Whether a transmission asks for a higher priority for the threads that
+    // flip the panel (the default). Takes effect at the next Start.
+    void AskPriority(bool asked);
+    // Whether the screen is held awake (and the rest asked of the desktop)
+    // now.
+    bool HoldsDesktop() const { return sendingHolds->Held(); }
     // Whether the transmission started last is paced by frames.
     bool FramePaced() const { return guiQueue->PacesByFrames(); }
     // The flips of the latest transmission: when each reached the screen,
@@ -69,6 +76,8 @@ private:
     // From Start to the outcome: what keeps the screen from showing the
     // panel ends the transmission in Failed.
     std::unique_ptr<PanelSightWatch> sightWatch;
+    // Taken at Start, given back at the verdict, Stop and close.
+    std::unique_ptr<SendingHolds> sendingHolds;
     brivon::Program program;
     bool framePacingAllowed = true;
     // The worker's Done came and waits for the verdict.

@@ -26,6 +26,7 @@ void ScreenProgrammerThread::End() {
 }
 
 wxThread::ExitCode ScreenProgrammerThread::Entry() {
+    systemThreadId = brivon::CurrentThreadId();
     {
         // A refused priority would be logged, and logging from here may open
         // a window; the transmission runs as well without it.

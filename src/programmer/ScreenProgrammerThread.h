@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+
 #include <wx/thread.h>
 
 #include "GuiQueue.h"
+#include "ThreadPriority.h"
 #include "TransmissionClock.h"
 #include "TransmissionView.h"
 #include "TransmissionWorker.h"
@@ -25,6 +28,8 @@ public:
     bool Launch();
     // Makes Entry return promptly and waits for it.
     void End();
+    // The system thread's id once it runs; 0 before.
+    brivon::ThreadId SystemThreadId() const { return systemThreadId; }
 
 protected:
     ExitCode Entry() override;
@@ -33,6 +38,7 @@ private:
     brivon::SteadyTransmissionClock clock;
     brivon::TransmissionWorker transmission;
     bool launched = false;
+    std::atomic<brivon::ThreadId> systemThreadId{0};
 };
 
 }  // namespace brivon

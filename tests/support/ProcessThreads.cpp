@@ -13,3 +13,14 @@ std::vector<std::string> ThreadNames() {
     }
     return names;
 }
+
+std::vector<int> ThreadIdsNamed(const std::string& name) {
+    std::vector<int> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string taskName;
+        std::getline(comm, taskName);
+        if (taskName == name) ids.push_back(std::stoi(task.path().filename().string()));
+    }
+    return ids;
+}

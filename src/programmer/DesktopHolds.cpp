@@ -1,0 +1,33 @@
+#include "DesktopHolds.h"
+
+#include <wx/utils.h>
+
+namespace brivon {
+
+namespace {
+
+constexpr char kApplication[] = "Brivon Sequencer";
+constexpr char kReason[] = "Sending a program to the device through the screen";
+
+}  // namespace
+
+std::unique_ptr<SendingHolds> MakeSendingHolds(SendingThreads threads) {
+    std::vector<SendingHolds::Ways> needs;
+
+    const wxDisplayInfo display = wxGetDisplayInfo();
+    SendingHolds::Ways xServer;
+    if (display.type == wxDisplayX11)
+        if (auto suspend = MakeX11SaverSuspend(display.dpy)) xServer.push_back(std::move(suspend));
+    needs.push_back(std::move(xServer));
+    needs.push_back(MakeSessionIdleHolds(kApplication, kReason));
+
+    SendingHolds::Ways priority;
+    priority.push_back(std::make_unique<DirectNiceLevel>(threads));
+    if (NiceLevelService service = RealtimeKitNiceLevel())
+        priority.push_back(std::make_unique<ServiceNiceLevel>(threads, std::move(service)));
+    needs.push_back(std::move(priority));
+
+    return std::make_unique<SendingHolds>(std::move(needs));
+}
+
+}  // namespace brivon
