@@ -83,8 +83,9 @@ public:
     // sequence, and the command must stop.
     bool SettlePendingEdits() { return fieldSettler->SettleAll(); }
     // Takes typed times into the sequence before the window closes; text
-    // that is no time is left behind, unasked.
-    void SettleBeforeClosing();
+    // that is no time is left behind, unasked. False when the user cancelled
+    // a question about a typed time, and the window stays.
+    bool SettleBeforeClosing();
 
 protected:
     virtual void OnNew(wxCommandEvent& event);
@@ -137,7 +138,7 @@ protected:
     brivon::SequenceDocument document;
     brivon::DialogEditPrompts editPrompts{this};
     std::unique_ptr<TimeFieldSettler> fieldSettler;
-    WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }, [this] { SettleBeforeClosing(); }};
+    WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }, [this] { return SettleBeforeClosing(); }};
     brivon::DocumentCommands commands{document, prompts};
 
 private:
