@@ -163,7 +163,8 @@ private:
     // Columns all growable, so that they share the width equally.
     void SetOutputColumns(wxFlexGridSizer& grid, int count);
     // Grows the window, within the display, until every control of the
-    // shown sequence gets its minimum size.
+    // shown sequence gets its minimum size, and keeps the user from making
+    // it smaller than that.
     void GrowToFitSequence();
     // Whether the window can choose its place on the desktop (not under Wayland).
     static bool CanPlaceItself();

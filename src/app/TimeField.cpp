@@ -5,13 +5,17 @@
 
 #include <wx/recguard.h>
 
+#include "FieldWidth.h"
+
 namespace brivon {
 
 TimeField::TimeField(wxWindow* parent, Settle settleTyped, Read readTyped)
     // The fields report Enter only with wxTE_PROCESS_ENTER on GTK.
     : wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER),
       settle(std::move(settleTyped)),
-      read(std::move(readTyped)) {}
+      read(std::move(readTyped)) {
+    FitFieldToText(*this, WidestTimeText(*this));
+}
 
 void TimeField::ShowTime(const brivon::TimeValue& time, bool editable) {
     if (IsEnabled() != editable) Enable(editable);

@@ -10,6 +10,7 @@
 #include "DeviceTable.h"
 #include "EditMessages.h"
 #include "EditRules.h"
+#include "FieldWidth.h"
 #include "TimeValue.h"
 
 namespace brivon {
@@ -41,6 +42,8 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
 
     cycleField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,
                                 wxDefaultValidator, "text");
+    // Enter writes the cycle in its normal form, up to 49d 17:02:47.
+    FitFieldToText(*cycleField, WidestTimeText(*cycleField));
     grid->Add(cycleField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 15);
     cycleField->ChangeValue("00:00:00");
 
