@@ -213,8 +213,10 @@ void MainFrame::OnSize(wxSizeEvent&) {
 void MainFrame::GrowToFitSequence() {
     // The fitting size is already limited to the display's work area.
     const wxSize fitting = topSizer->ComputeFittingWindowSize(this);
-    // Nor can the user make it so small that it cuts a field.
-    SetMinSize(wxSize(std::max(kMinimumSize.x, fitting.x), std::max(kMinimumSize.y, fitting.y)));
+    // Nor can the user make it so narrow that it cuts a field: in large type
+    // the fields and the memory column need more than the usual minimum.
+    const int frameWidth = GetSize().x - GetClientSize().x;
+    SetMinSize(wxSize(std::max(kMinimumSize.x, bottomSizer->GetMinSize().x + frameWidth), kMinimumSize.y));
     const wxSize size = GetSize();
     const wxSize grown(std::max(size.x, fitting.x), std::max(size.y, fitting.y));
     if (grown == size) return;

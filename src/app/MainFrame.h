@@ -164,7 +164,7 @@ private:
     void SetOutputColumns(wxFlexGridSizer& grid, int count);
     // Grows the window, within the display, until every control of the
     // shown sequence gets its minimum size, and keeps the user from making
-    // it smaller than that.
+    // it narrower than its fields need.
     void GrowToFitSequence();
     // Whether the window can choose its place on the desktop (not under Wayland).
     static bool CanPlaceItself();

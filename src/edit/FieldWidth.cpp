@@ -36,11 +36,10 @@ wxString WidestPercentText(const wxWindow& window) {
 }
 
 void FitFieldToText(wxTextCtrl& field, const wxString& text) {
-    // One more character's room: GTK draws the cursor after the last one,
-    // and its layout of the text may come out a pixel wider than this
+    // GTK's layout of the text comes out up to a pixel wider than this
     // measure of it.
-    const wxSize textSize = field.GetTextExtent(text + "0");
-    const int needed = field.GetSizeFromTextSize(textSize).x;
+    constexpr int kRoundingSlack = 2;
+    const int needed = field.GetSizeFromTextSize(field.GetTextExtent(text)).x + kRoundingSlack;
     const int given = std::max(field.GetMinSize().x, field.GetSize().x);
     field.SetMinSize(wxSize(std::max(given, needed), wxDefaultCoord));
 }

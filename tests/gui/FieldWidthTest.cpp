@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ TEST_F(FieldWidthTest, MainWindowFieldsShowTheirLongestTextsAtTheSmallestWindowS
     // The percentages show only while an interval is selected.
     Row(0)->SetSelectedInterval(1);
     const wxSize smallest = frame->GetMinSize();
+    std::printf("text scale %s: smallest window %dx%d\n", TextScale(), smallest.x, smallest.y);
     frame->SetSize(smallest);
     ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == smallest; })) << "the window never took its minimum size";
     ASSERT_TRUE(PumpPastQueued());
