@@ -4,6 +4,10 @@
 
 #include <wx/textctrl.h>
 
+#ifdef BRIVON_HAVE_GTK3
+#include <gtk/gtk.h>
+#endif
+
 namespace brivon {
 
 namespace {
@@ -25,6 +29,25 @@ wxString WidestWithDigits(const wxWindow& window, const wxString& pattern) {
     return widest;
 }
 
+// The size field needs around text of textSize: GTK's entry draws its text
+// inside its padding and border. wx's own estimate of that frame falls short
+// in large type (at twice the text size it leaves the entry lower than its
+// text), so the frame comes from GTK's style of the entry where there is one.
+wxSize FieldSizeAround(const wxTextCtrl& field, const wxSize& textSize) {
+#ifdef BRIVON_HAVE_GTK3
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(field.GetHandle()));
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder padding{};
+    GtkBorder border{};
+    gtk_style_context_get_padding(style, state, &padding);
+    gtk_style_context_get_border(style, state, &border);
+    return {textSize.x + padding.left + padding.right + border.left + border.right,
+            textSize.y + padding.top + padding.bottom + border.top + border.bottom};
+#else
+    return field.GetSizeFromTextSize(textSize);
+#endif
+}
+
 }  // namespace
 
 wxString WidestTimeText(const wxWindow& window) { return WidestWithDigits(window, "##d ##:##:##"); }
@@ -39,9 +62,11 @@ void FitFieldToText(wxTextCtrl& field, const wxString& text) {
     // GTK's layout of the text comes out up to a pixel wider than this
     // measure of it.
     constexpr int kRoundingSlack = 2;
-    const int needed = field.GetSizeFromTextSize(field.GetTextExtent(text)).x + kRoundingSlack;
-    const int given = std::max(field.GetMinSize().x, field.GetSize().x);
-    field.SetMinSize(wxSize(std::max(given, needed), wxDefaultCoord));
+    const wxSize textSize = field.GetTextExtent(text);
+    const wxSize needed = FieldSizeAround(field, wxSize(textSize.x, std::max(textSize.y, field.GetCharHeight()))) +
+                          wxSize(kRoundingSlack, kRoundingSlack);
+    const wxSize given(std::max(field.GetMinSize().x, field.GetSize().x), field.GetBestSize().y);
+    field.SetMinSize(wxSize(std::max(given.x, needed.x), std::max(given.y, needed.y)));
 }
 
 }  // namespace brivon

@@ -57,6 +57,9 @@ void ExpectShownWhole(wxTextCtrl* field, const char* name, const std::vector<wxS
         pango_layout_get_pixel_extents(gtk_entry_get_layout(entry), nullptr, &logical);
         EXPECT_LE(logical.width, area.width)
             << name << " cuts \"" << text << "\": " << logical.width << " px of text in " << area.width << " px";
+        EXPECT_LE(logical.height, area.height)
+            << name << " cuts the top or bottom of \"" << text << "\": " << logical.height << " px high text in "
+            << area.height << " px";
     }
     field->ChangeValue(before);
 }
@@ -98,7 +101,7 @@ TEST_F(FieldWidthTest, MainWindowFieldsShowTheirLongestTextsAtTheSmallestWindowS
     }
 }
 
-TEST_F(FieldWidthTest, NewSequenceCycleFieldShowsTheLongestTime) {
+TEST_F(FieldWidthTest, NewSequenceDialogShowsTheLongestTimeAndEveryModel) {
     SCOPED_TRACE(std::string("text scale ") + TextScale());
     auto* dialog = new SequencerNewDialog(0, frame, "Brivon - Create new sequence", wxDefaultSize);
     dialog->Show();
@@ -107,6 +110,13 @@ TEST_F(FieldWidthTest, NewSequenceCycleFieldShowsTheLongestTime) {
     const auto fields = ChildrenOf<wxTextCtrl>(dialog);
     ASSERT_EQ(fields.size(), 1u);
     ExpectShownWhole(fields.front(), "Cycle length", LongestTimes());
+    // The device choice too shows its models whole.
+    const auto choices = ChildrenOf<wxChoice>(dialog);
+    ASSERT_EQ(choices.size(), 1u);
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(choices.front()->GetHandle()), &minimum, &natural);
+    EXPECT_GE(choices.front()->GetSize().x, natural) << "the device choice cuts its models";
     dialog->Destroy();
 }
 
