@@ -2,12 +2,12 @@
 # Builds the Debian package from a build tree and checks it as a user's system
 # would see it: its files, its control fields, the desktop data inside it, and
 # the command-line tool run from the unpacked package.
-#   test-package.sh BUILD_DIR VERSION METAINFO_ID "BINARY..."
+#   test-package.sh BUILD_DIR VERSION APP_ID "BINARY..."
 # Needs dpkg-dev, desktop-file-utils, appstream, libxml2-utils and man-db.
 set -u
 build_dir=$1
 version=$2
-metainfo_id=$3
+app_id=$3
 binaries=$4
 
 failures=0
@@ -50,9 +50,9 @@ expect_file usr/share/man/man1/brivon-seq.1.gz
 expect_file usr/share/bash-completion/completions/brivon-seq
 if $has_gui; then
     expect_file usr/share/man/man1/brivon-sequencer.1.gz
-    expect_file usr/share/applications/brivon-sequencer.desktop
-    expect_file "usr/share/metainfo/$metainfo_id.metainfo.xml"
-    expect_file usr/share/icons/hicolor/scalable/apps/brivon-sequencer.svg
+    expect_file "usr/share/applications/$app_id.desktop"
+    expect_file "usr/share/metainfo/$app_id.metainfo.xml"
+    expect_file "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     # Every translation of the source tree, compiled.
     for po in "$(dirname "$0")"/../po/*.po; do
         [ -e "$po" ] || continue
@@ -60,7 +60,7 @@ if $has_gui; then
     done
     expect_file usr/share/locale/de/LC_MESSAGES/brivon-sequencer.mo
     for size in 16 22 24 32 48 64 128 256; do
-        expect_file "usr/share/icons/hicolor/${size}x${size}/apps/brivon-sequencer.png"
+        expect_file "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     done
 fi
 if grep -q -v -e '^\./usr/' -e '^\./$' "$work/contents"; then
@@ -74,10 +74,11 @@ field() {
 [ "$(field Package)" = brivon-sequencer ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', expected $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
-[ "$(field Maintainer)" = "Brivon Sequencer developers <dev@brivon.example.com>" ] ||
+[ "$(field Maintainer)" = "Brivon Sequencer developers <dev@brivon.org>" ] ||
     fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Section)" ] || fail "no Section"
 [ -n "$(field Description)" ] || fail "no Description"
+dpkg-deb -f "$deb" | grep -e 'example\.' -e '\.example' && fail "a placeholder domain in the control fields above"
 depends=$(field Depends)
 # The binaries' libraries must be resolved into package dependencies.
 expect_dependency() {
@@ -144,7 +145,7 @@ grep -q '<BrivonSequencer' "$work/mime/magic" ||
     fail "the file type does not recognise files by their first element"
 
 if $has_gui; then
-    desktop-file-validate "$share/applications/brivon-sequencer.desktop" ||
+    desktop-file-validate "$share/applications/$app_id.desktop" ||
         fail "the desktop entry does not validate"
     appstreamcli validate-tree --no-net --pedantic "$root" >"$work/appstream.log" 2>&1 || {
         cat "$work/appstream.log" >&2
@@ -152,16 +153,27 @@ if $has_gui; then
     }
     # The newest release named in the metainfo is the packaged version.
     newest=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' \
-        "$share/metainfo/$metainfo_id.metainfo.xml")
+        "$share/metainfo/$app_id.metainfo.xml")
     [ "$newest" = "$version" ] || fail "the metainfo's newest release is '$newest', the package $version"
+    # One id names the component, its desktop entry and its icon.
+    component=$(xmllint --xpath 'string(/component/id)' "$share/metainfo/$app_id.metainfo.xml")
+    [ "$component" = "$app_id" ] || fail "the metainfo's id is '$component', not $app_id"
+    launchable=$(xmllint --xpath 'string(/component/launchable)' "$share/metainfo/$app_id.metainfo.xml")
+    [ "$launchable" = "$app_id.desktop" ] || fail "the metainfo launches '$launchable', not $app_id.desktop"
+    grep -qx "Icon=$app_id" "$share/applications/$app_id.desktop" || fail "the desktop entry's icon is not $app_id"
+    # Placeholder domains have no place in what the package says about itself.
+    if grep -l -e 'example\.' -e '\.example' "$share/applications/$app_id.desktop" \
+        "$share/metainfo/$app_id.metainfo.xml"; then
+        fail "a placeholder domain in the files above"
+    fi
     for size in 16 22 24 32 48 64 128 256; do
-        png="$share/icons/hicolor/${size}x${size}/apps/brivon-sequencer.png"
+        png="$share/icons/hicolor/${size}x${size}/apps/$app_id.png"
         # Width and height are the two big-endian words after the IHDR tag.
         dimensions=$(od -An -tu1 -j16 -N8 "$png" |
             awk '{ printf "%dx%d", (($1*256+$2)*256+$3)*256+$4, (($5*256+$6)*256+$7)*256+$8 }')
         [ "$dimensions" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $dimensions"
     done
-    xmllint --noout "$share/icons/hicolor/scalable/apps/brivon-sequencer.svg" ||
+    xmllint --noout "$share/icons/hicolor/scalable/apps/$app_id.svg" ||
         fail "the scalable icon is not well-formed"
 fi
 

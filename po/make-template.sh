@@ -21,5 +21,5 @@ files=$(ls src/app/*.cpp src/app/*.h src/edit/*.cpp src/edit/*.h src/timeline/*.
     --keyword=wxGETTEXT_IN_CONTEXT:1c,2 --keyword=wxTRANSLATE_IN_CONTEXT:1c,2 \
     --add-comments=TRANSLATORS: \
     --package-name="Brivon Sequencer" --package-version="$version" \
-    --copyright-holder="Brivon Sequencer developers" --msgid-bugs-address="dev@brivon.example.com" \
+    --copyright-holder="Brivon Sequencer developers" --msgid-bugs-address="dev@brivon.org" \
     "$@" -o "$output" $files

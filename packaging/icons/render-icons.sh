@@ -6,9 +6,9 @@ set -e
 cd "$(dirname "$0")"
 render() {
     rsvg-convert --width "$2" --height "$2" --format png \
-        --output "brivon-sequencer-$2.png" "$1"
+        --output "org.brivon.sequencer-$2.png" "$1"
 }
 for size in 16 22 32 48 64 128 256; do
-    render brivon-sequencer.svg "$size"
+    render org.brivon.sequencer.svg "$size"
 done
-render brivon-sequencer-24.svg 24
+render org.brivon.sequencer-24.svg 24

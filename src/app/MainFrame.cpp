@@ -16,6 +16,7 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "FieldWidth.h"
 #include "PlatformWindow.h"
 #include "Resources.h"
 #include "SequencerOutput.h"
@@ -26,14 +27,6 @@ namespace {
 constexpr int kInitialGaugeRange = 63;
 const wxSize kMinimumSize(400, 400);
 const wxSize kPercentFieldSize(60, wxDefaultCoord);
-constexpr const char* kWidestPercent = "100.00%";
-
-// At least as wide as given, and wide enough for the widest percentage in
-// the field's own font (GTK's entries take more room than 60 pixels).
-void FitPercentField(wxTextCtrl& field) {
-    const wxSize needed = field.GetSizeFromTextSize(field.GetTextExtent(kWidestPercent));
-    field.SetInitialSize(wxSize(std::max(kPercentFieldSize.x, needed.x), wxDefaultCoord));
-}
 
 }  // namespace
 
@@ -118,7 +111,7 @@ void MainFrame::BuildFieldGrid() {
     startText->Disable();
     fieldGrid->Add(startText, 0, wxALL, 5);
     startPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
-    FitPercentField(*startPercentText);
+    FitFieldToText(*startPercentText, WidestPercentText(*startPercentText));
     startPercentText->Disable();
     fieldGrid->Add(startPercentText, 0, wxALL, 5);
 
@@ -130,7 +123,7 @@ void MainFrame::BuildFieldGrid() {
     endText->Disable();
     fieldGrid->Add(endText, 0, wxALL, 5);
     endPercentText = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, kPercentFieldSize, wxTE_READONLY);
-    FitPercentField(*endPercentText);
+    FitFieldToText(*endPercentText, WidestPercentText(*endPercentText));
     endPercentText->Disable();
     fieldGrid->Add(endPercentText, 0, wxALL, 5);
 
@@ -220,6 +213,10 @@ void MainFrame::OnSize(wxSizeEvent&) {
 void MainFrame::GrowToFitSequence() {
     // The fitting size is already limited to the display's work area.
     const wxSize fitting = topSizer->ComputeFittingWindowSize(this);
+    // Nor can the user make it so narrow that it cuts a field: in large type
+    // the fields and the memory column need more than the usual minimum.
+    const int frameWidth = GetSize().x - GetClientSize().x;
+    SetMinSize(wxSize(std::max(kMinimumSize.x, bottomSizer->GetMinSize().x + frameWidth), kMinimumSize.y));
     const wxSize size = GetSize();
     const wxSize grown(std::max(size.x, fitting.x), std::max(size.y, fitting.y));
     if (grown == size) return;

@@ -83,8 +83,9 @@ public:
     // sequence, and the command must stop.
     bool SettlePendingEdits() { return fieldSettler->SettleAll(); }
     // Takes typed times into the sequence before the window closes; text
-    // that is no time is left behind, unasked.
-    void SettleBeforeClosing();
+    // that is no time is left behind, unasked. False when the user cancelled
+    // a question about a typed time, and the window stays.
+    bool SettleBeforeClosing();
 
 protected:
     virtual void OnNew(wxCommandEvent& event);
@@ -137,7 +138,7 @@ protected:
     brivon::SequenceDocument document;
     brivon::DialogEditPrompts editPrompts{this};
     std::unique_ptr<TimeFieldSettler> fieldSettler;
-    WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }, [this] { SettleBeforeClosing(); }};
+    WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }, [this] { return SettleBeforeClosing(); }};
     brivon::DocumentCommands commands{document, prompts};
 
 private:
@@ -162,7 +163,8 @@ private:
     // Columns all growable, so that they share the width equally.
     void SetOutputColumns(wxFlexGridSizer& grid, int count);
     // Grows the window, within the display, until every control of the
-    // shown sequence gets its minimum size.
+    // shown sequence gets its minimum size, and keeps the user from making
+    // it narrower than its fields need.
     void GrowToFitSequence();
     // Whether the window can choose its place on the desktop (not under Wayland).
     static bool CanPlaceItself();

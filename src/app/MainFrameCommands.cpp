@@ -40,7 +40,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
 void MainFrame::OnAbout(wxCommandEvent&) {
     // TRANSLATORS: the About box, four lines; the product number and the web
     // address stay as they are.
-    const wxString text = _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.example.com/");
+    const wxString text = _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.org/");
     AboutDlg about(this, wxGetTranslation(kAboutTitle), text);
     about.ShowModal();
 }

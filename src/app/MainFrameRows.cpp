@@ -181,9 +181,12 @@ void MainFrame::OnRowLeftDown(wxMouseEvent& event) {
     event.Skip();
 }
 
-void MainFrame::SettleBeforeClosing() {
-    fieldSettler->SettleTimes();
+bool MainFrame::SettleBeforeClosing() {
+    const bool settled = fieldSettler->SettleTimes();
+    // The window closes, or stays at the user's word: either way nothing
+    // more is asked about the fields.
     fieldSettler->DropPendingChecks();
+    return settled;
 }
 
 void MainFrame::OnAddTool(wxCommandEvent& event) {

@@ -5,13 +5,17 @@
 
 #include <wx/recguard.h>
 
+#include "FieldWidth.h"
+
 namespace brivon {
 
 TimeField::TimeField(wxWindow* parent, Settle settleTyped, Read readTyped)
     // The fields report Enter only with wxTE_PROCESS_ENTER on GTK.
     : wxTextCtrl(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER),
       settle(std::move(settleTyped)),
-      read(std::move(readTyped)) {}
+      read(std::move(readTyped)) {
+    FitFieldToText(*this, WidestTimeText(*this));
+}
 
 void TimeField::ShowTime(const brivon::TimeValue& time, bool editable) {
     if (IsEnabled() != editable) Enable(editable);
@@ -31,18 +35,24 @@ void TimeField::Write(const brivon::TimeValue& time) {
     ChangeValue(wxString::FromUTF8(time.text));
 }
 
-void TimeField::SettleTyped() {
+bool TimeField::SettleTyped() {
     switch (settle(Typed())) {
         case brivon::FieldOutcome::Unchanged:
         case brivon::FieldOutcome::Applied:
-        case brivon::FieldOutcome::Kept: return;
-        case brivon::FieldOutcome::Restored: Write(shown); return;
+        case brivon::FieldOutcome::Kept: return true;
+        case brivon::FieldOutcome::Restored: Write(shown); return true;
         case brivon::FieldOutcome::RestoredFocused:
             Write(shown);
             SetFocus();
-            return;
-        case brivon::FieldOutcome::KeptFocused: SetFocus(); return;
+            return true;
+        case brivon::FieldOutcome::KeptFocused: SetFocus(); return true;
+        case brivon::FieldOutcome::Cancelled: Write(shown); return false;
+        case brivon::FieldOutcome::CancelledFocused:
+            Write(shown);
+            SetFocus();
+            return false;
     }
+    return true;
 }
 
 TimeFieldSettler::TimeFieldSettler(wxEvtHandler& checksOwner, std::array<TimeField*, kFieldCount> timeFields)
@@ -83,10 +93,10 @@ void TimeFieldSettler::RunPending() {
     }
 }
 
-void TimeFieldSettler::Check(std::size_t field) {
+bool TimeFieldSettler::Check(std::size_t field) {
     wxRecursionGuard guard(checkDepth);
-    if (guard.IsInside()) return;
-    fields[field]->SettleTyped();
+    if (guard.IsInside()) return true;
+    return fields[field]->SettleTyped();
 }
 
 // Tool bar tools take no focus, so no focus loss ever checks a field before
@@ -103,12 +113,14 @@ bool TimeFieldSettler::SettleAll() {
                        [](const TimeField* field) { return field->Reading() == brivon::TypedTime::Agrees; });
 }
 
-void TimeFieldSettler::SettleTimes() {
+bool TimeFieldSettler::SettleTimes() {
     for (std::size_t field = 0; field < kFieldCount; ++field) {
         if (fields[field]->Reading() != brivon::TypedTime::Differs) continue;
         pending[field] = false;
-        Check(field);
+        // No further question follows a Cancel.
+        if (!Check(field)) return false;
     }
+    return true;
 }
 
 void TimeFieldSettler::DropPendingChecks() { pending.fill(false); }

@@ -40,8 +40,9 @@ public:
     std::string Typed() const { return GetValue().utf8_string(); }
     brivon::TypedTime Reading() const { return read(Typed()); }
     // Puts the typed time to the document and shows the outcome: the time
-    // again, the focus in the field, or the text left for the user.
-    void SettleTyped();
+    // again, the focus in the field, or the text left for the user. False
+    // when the user cancelled the edit in a question.
+    bool SettleTyped();
 
 private:
     void Write(const brivon::TimeValue& time);
@@ -70,8 +71,10 @@ public:
     // command that asked must stop.
     bool SettleAll();
     // Settles every field that holds another time now, as SettleAll does;
-    // text that is no time stays in its field, unasked.
-    void SettleTimes();
+    // text that is no time stays in its field, unasked. False when the user
+    // cancelled a question about a typed time; the fields after it are then
+    // left as they are.
+    bool SettleTimes();
     // Forgets the checks that focus losses queued: the window is closing
     // and asks nothing more about its fields.
     void DropPendingChecks();
@@ -80,7 +83,8 @@ public:
 
 private:
     void RunPending();
-    void Check(std::size_t field);
+    // False when the user cancelled the edit in a question.
+    bool Check(std::size_t field);
 
     wxEvtHandler& owner;
     std::array<TimeField*, kFieldCount> fields;

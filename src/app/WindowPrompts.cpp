@@ -65,7 +65,7 @@ wxString ChosenSavePath(const wxFileDialog& dialog) {
 }  // namespace
 
 WindowPrompts::WindowPrompts(wxWindow& parentWindow, std::function<bool()> settleTyped,
-                             std::function<void()> settleTypedBeforeClosing)
+                             std::function<bool()> settleTypedBeforeClosing)
     : parent(parentWindow), settle(std::move(settleTyped)), settleBeforeClosing(std::move(settleTypedBeforeClosing)) {}
 
 brivon::SaveAnswer WindowPrompts::AskToSave() {

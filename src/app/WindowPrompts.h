@@ -16,10 +16,10 @@ class WindowPrompts final : public brivon::DocumentPrompts {
 public:
     // settle settles the window's typed times before a command,
     // settleBeforeClosing before the window closes.
-    WindowPrompts(wxWindow& parent, std::function<bool()> settle, std::function<void()> settleBeforeClosing);
+    WindowPrompts(wxWindow& parent, std::function<bool()> settle, std::function<bool()> settleBeforeClosing);
 
     bool SettlePendingEdits() override { return settle(); }
-    void SettleBeforeClosing() override { settleBeforeClosing(); }
+    bool SettleBeforeClosing() override { return settleBeforeClosing(); }
     brivon::SaveAnswer AskToSave() override;
     std::optional<brivon::NewSequenceChoice> ChooseNewSequence(int offeredDevice) override;
     std::optional<std::string> ChooseFileToOpen() override;
@@ -31,7 +31,7 @@ public:
 private:
     wxWindow& parent;
     std::function<bool()> settle;
-    std::function<void()> settleBeforeClosing;
+    std::function<bool()> settleBeforeClosing;
 };
 
 }  // namespace brivon

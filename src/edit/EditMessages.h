@@ -26,15 +26,15 @@ struct EditError {
 inline constexpr const char* kSequencerTitle = wxTRANSLATE("Brivon - Sequencer");
 
 inline constexpr EditQuery kInvalidCycleQuery{
-    QueryMode::InvalidTime, wxTRANSLATE("The cycle time entered is not a valid time. What would you like do to?")};
+    QueryMode::InvalidTime, wxTRANSLATE("The cycle time entered is not a valid time. What would you like to do?")};
 inline constexpr EditQuery kInvalidStartQuery{
-    QueryMode::InvalidTime, wxTRANSLATE("The start time entered is not a valid time. What would you like do to?")};
+    QueryMode::InvalidTime, wxTRANSLATE("The start time entered is not a valid time. What would you like to do?")};
 inline constexpr EditQuery kInvalidEndQuery{
-    QueryMode::InvalidTime, wxTRANSLATE("The end time entered is not a valid time. What would you like do to?")};
+    QueryMode::InvalidTime, wxTRANSLATE("The end time entered is not a valid time. What would you like to do?")};
 inline constexpr EditQuery kStartOverlapQuery{
-    QueryMode::Overlap, wxTRANSLATE("This time overlaps existing sections. What would you like do to?")};
+    QueryMode::Overlap, wxTRANSLATE("This time overlaps existing sections. What would you like to do?")};
 inline constexpr EditQuery kEndOverlapQuery{
-    QueryMode::Overlap, wxTRANSLATE("The end time overlaps existing sections. What would you like do to?")};
+    QueryMode::Overlap, wxTRANSLATE("The end time overlaps existing sections. What would you like to do?")};
 inline constexpr EditQuery kLengthenCycleQuery{QueryMode::Lengthen,
                                                wxTRANSLATE("Lengthen the cycle using which method?")};
 inline constexpr EditQuery kShortenCycleQuery{QueryMode::Shorten, wxTRANSLATE("Shorten the cycle using which method?")};

@@ -1,5 +1,7 @@
 #include "SequencerNewDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -10,9 +12,14 @@
 #include "DeviceTable.h"
 #include "EditMessages.h"
 #include "EditRules.h"
+#include "FieldWidth.h"
 #include "TimeValue.h"
 
 namespace brivon {
+
+namespace {
+constexpr int kDeviceChoiceWidth = 100;
+}  // namespace
 
 SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const wxString& title, const wxSize& size)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE, "dialog") {
@@ -32,15 +39,19 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
 
     wxArrayString models;
     for (int index = 0; index < brivon::kDeviceCount; ++index) models.Add(brivon::DeviceModelText(index));
-    deviceChoice =
-        new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(100, -1), models, 0, wxDefaultValidator, "choice");
+    deviceChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(kDeviceChoiceWidth, -1), models, 0,
+                                wxDefaultValidator, "choice");
     // The index comes from an unchecked setting; the choice asserts on an
     // index it does not hold.
     deviceChoice->SetSelection(brivon::FindDevice(deviceIndex) ? deviceIndex : 0);
+    // Wider where large type needs it to show a model whole.
+    deviceChoice->SetMinSize(wxSize(std::max(kDeviceChoiceWidth, deviceChoice->GetBestSize().x), wxDefaultCoord));
     grid->Add(deviceChoice, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     cycleField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,
                                 wxDefaultValidator, "text");
+    // Enter writes the cycle in its normal form, up to 49d 17:02:47.
+    FitFieldToText(*cycleField, WidestTimeText(*cycleField));
     grid->Add(cycleField, 0, wxLEFT | wxRIGHT | wxBOTTOM, 15);
     cycleField->ChangeValue("00:00:00");
 

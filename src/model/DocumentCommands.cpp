@@ -56,8 +56,9 @@ void DocumentCommands::SaveAs() {
 
 bool DocumentCommands::CloseWindow() {
     // Text that is no time is no part of the sequence: the save question
-    // alone decides what becomes of the sequence.
-    prompts.SettleBeforeClosing();
+    // alone decides what becomes of the sequence. Cancel in a question about
+    // a typed time calls the close off, as Cancel in the save question does.
+    if (!prompts.SettleBeforeClosing()) return false;
     return !document.IsModified() || Reported(SaveSequence(true, false));
 }
 

@@ -37,7 +37,9 @@ public:
     virtual bool SettlePendingEdits() = 0;
     // Before the window closes: a typed time is taken into the document as
     // before a command, while text that is no time is left behind unasked.
-    virtual void SettleBeforeClosing() = 0;
+    // False when the user cancelled a question about a typed time: the
+    // window stays.
+    virtual bool SettleBeforeClosing() = 0;
     virtual SaveAnswer AskToSave() = 0;
     // The new-sequence dialog, offering offeredDevice first; nothing when cancelled.
     virtual std::optional<NewSequenceChoice> ChooseNewSequence(int offeredDevice) = 0;
@@ -68,8 +70,8 @@ public:
     void Save();
     void SaveAs();
     // Closing the window: true when it may close, after the user's word on a
-    // modified sequence and a save that worked. What a time field keeps for
-    // editing never holds the window.
+    // typed time and on a modified sequence, and a save that worked. What a
+    // time field keeps for editing never holds the window.
     bool CloseWindow();
     void Program();
 

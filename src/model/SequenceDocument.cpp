@@ -181,7 +181,7 @@ FieldOutcome SequenceDocument::EditCycle(std::string_view typed, EditPrompts& pr
             const EditQuestion question =
                 check.kind == CycleEdit::Shorten ? EditQuestion::ShortenCycle : EditQuestion::LengthenCycle;
             const QueryAction action = CycleChangeAction(prompts.Ask(question));
-            if (action == QueryAction::RestoreText) return FieldOutcome::RestoredFocused;
+            if (action == QueryAction::RestoreText) return FieldOutcome::CancelledFocused;
             SetCycle(check.time, action == QueryAction::ApplyScaled);
             return FieldOutcome::Applied;
         }
@@ -215,7 +215,7 @@ FieldOutcome SequenceDocument::EditStart(std::string_view typed, EditPrompts& pr
     if (const auto answered =
             AnswerIntervalEdit(check.kind, prompts, EditQuestion::InvalidStart, EditProblem::StartOutOfRange))
         return *answered;
-    return MoveSelectionStart(check.time, prompts) ? FieldOutcome::Applied : FieldOutcome::Restored;
+    return MoveSelectionStart(check.time, prompts) ? FieldOutcome::Applied : FieldOutcome::Cancelled;
 }
 
 FieldOutcome SequenceDocument::EditEnd(std::string_view typed, EditPrompts& prompts) {
@@ -224,7 +224,7 @@ FieldOutcome SequenceDocument::EditEnd(std::string_view typed, EditPrompts& prom
     if (const auto answered =
             AnswerIntervalEdit(check.kind, prompts, EditQuestion::InvalidEnd, EditProblem::EndOutOfRange))
         return *answered;
-    return MoveSelectionEnd(check.time, prompts) ? FieldOutcome::Applied : FieldOutcome::Restored;
+    return MoveSelectionEnd(check.time, prompts) ? FieldOutcome::Applied : FieldOutcome::Cancelled;
 }
 
 namespace {

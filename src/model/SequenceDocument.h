@@ -57,6 +57,10 @@ enum class FieldOutcome {
     RestoredFocused,  // the same, and the field takes the focus
     KeptFocused,      // the text stays for the user to correct, in the focused field
     Kept,             // the text stays, the focus stays where the user put it
+    // The user cancelled the edit in a question: the field shows the
+    // document's time again, and a close that asked is called off too.
+    Cancelled,
+    CancelledFocused,  // the same, and the field takes the focus
 };
 
 // What a click in add mode did.

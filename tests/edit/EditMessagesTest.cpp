@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest-spi.h>
 
 #include "DialogExpectations.h"
@@ -22,6 +24,16 @@ TEST_F(EditMessagesTest, AskQueryShowsTheQueryAndReturnsTheAnswer) {
         QueryResult result = QueryResult::Cancel;
         wxTEST_DIALOG(result = AskQuery(frame, query), wxExpectModal<SequencerQueryDialog>(answer, query));
         EXPECT_EQ(result, answer);
+    }
+}
+
+// The questions that offer a choice of what to do ask it in plain English.
+TEST_F(EditMessagesTest, TheQuestionsAskWhatTheUserWouldLikeToDo) {
+    const std::string question = " What would you like to do?";
+    for (const EditQuery& query :
+         {kInvalidCycleQuery, kInvalidStartQuery, kInvalidEndQuery, kStartOverlapQuery, kEndOverlapQuery}) {
+        const std::string message = query.message;
+        EXPECT_TRUE(message.ends_with(question)) << message;
     }
 }
 

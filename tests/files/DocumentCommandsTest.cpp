@@ -33,7 +33,10 @@ public:
         seen.push_back("settle");
         return settles;
     }
-    void SettleBeforeClosing() override { seen.push_back("settle before closing"); }
+    bool SettleBeforeClosing() override {
+        seen.push_back("settle before closing");
+        return settlesBeforeClosing;
+    }
     SaveAnswer AskToSave() override {
         seen.push_back("ask to save");
         return Next<SaveAnswer>(SaveAnswer::Cancel);
@@ -65,6 +68,8 @@ public:
 
     std::deque<Answer> script;
     bool settles = true;
+    // false: the user cancels a question about a typed time.
+    bool settlesBeforeClosing = true;
     std::vector<std::string> seen;
     Program programmed;
 
@@ -198,6 +203,22 @@ TEST_F(DocumentCommandsTest, ClosingIsNeverHeldByAField) {
         EXPECT_EQ(prompts.seen, (Seen{"settle before closing", "ask to save"}));
         EXPECT_EQ(fs::exists(folder / "kept.bvq"), c.written);
         fs::remove(folder / "kept.bvq");
+    }
+}
+
+// Cancel in a question about a typed time calls the close off before the
+// save question, whether the sequence was modified or not.
+TEST_F(DocumentCommandsTest, ACancelledTimeQuestionKeepsTheWindow) {
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified ? "modified" : "not modified");
+        OpenSample("typed.bvq");
+        if (modified) Modify();
+        prompts = {};
+        prompts.settlesBeforeClosing = false;
+        EXPECT_FALSE(commands.CloseWindow());
+        EXPECT_EQ(prompts.seen, (Seen{"settle before closing"}));
+        EXPECT_EQ(document.IsModified(), modified);
+        EXPECT_FALSE(fs::exists(folder / "typed.bvq"));
     }
 }
 

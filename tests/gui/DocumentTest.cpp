@@ -355,6 +355,86 @@ TEST_F(DocumentTest, ClosingIsNeverHeldByAField) {
     }
 }
 
+// A time typed without leaving its field is put to the user when the
+// window closes. Cancel in that question calls the close off, whether the
+// sequence was modified or not: the window stays, the field shows the time
+// of the sequence again and nothing more is asked. Any other answer applies
+// the time and the close goes on.
+TEST_F(DocumentTest, CancelInATimeQuestionOfAClosingKeepsTheWindow) {
+    enum Field { Cycle, Start, End };
+    struct Case {
+        const char* name;
+        Field field;
+        int interval;  // selected on output 0
+        const char* typed;
+        brivon::EditQuery query;
+        bool modified;
+        bool viaExit;
+        brivon::QueryResult answer;
+    };
+    const brivon::EditQuery shorten = brivon::kShortenCycleQuery;
+    const brivon::EditQuery lengthen = brivon::kLengthenCycleQuery;
+    const brivon::EditQuery startOverlap = brivon::kStartOverlapQuery;
+    const brivon::EditQuery endOverlap = brivon::kEndOverlapQuery;
+    // clang-format off
+    const Case cases[] = {
+        {"shorter cycle, close box", Cycle, -1, "30 s", shorten, false, false, Cancel},
+        {"shorter cycle, Exit", Cycle, -1, "30 s", shorten, true, true, Cancel},
+        {"longer cycle, close box", Cycle, -1, "2 min", lengthen, true, false, Cancel},
+        {"longer cycle, Exit", Cycle, -1, "2 min", lengthen, false, true, Cancel},
+        {"start over the previous interval, close box", Start, 3, "15 s", startOverlap, true, false, Cancel},
+        {"start over the previous interval, Exit", Start, 3, "15 s", startOverlap, false, true, Cancel},
+        {"end over the next interval, close box", End, 1, "35 s", endOverlap, false, false, Cancel},
+        {"end over the next interval, Exit", End, 1, "35 s", endOverlap, true, true, Cancel},
+        {"shorter cycle truncated, close box", Cycle, -1, "30 s", shorten, false, false, Truncate},
+        {"end overlapping, Exit", End, 1, "35 s", endOverlap, false, true, Overlap},
+    };
+    // clang-format on
+    const brivon::Sequence fourChanges = MakeSequence(0, 60000, {{10000, 20000, 30000, 40000}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAgain();
+        frame->SetSize(600, 700);
+        ASSERT_TRUE(PumpUntil([&] { return frame->GetSize() == wxSize(600, 700); }));
+        const fs::path file = WriteSequence("closing.bvq", fourChanges);
+        OpenFile(file);
+        if (c.modified) frame->ClickTool(ToolId(MainTool::Repeat));
+        if (c.interval >= 0) Select(0, c.interval);
+        wxTextCtrl* field = c.field == Cycle ? frame->cycleText : c.field == Start ? frame->startText : frame->endText;
+        const wxString shown = field->GetValue();
+        TypeKeys(field, c.typed);
+
+        const EventWatch closeRequest(wxEVT_CLOSE_WINDOW, frame);
+        auto close = [&] {
+            if (c.viaExit)
+                frame->ChooseMenuItem(frame->exitItem);
+            else
+                PressCloseBox(frame);
+            EXPECT_TRUE(PumpUntilHandled(closeRequest)) << "the window never handled the close request";
+        };
+        if (c.answer != Cancel) {
+            // The time is applied, which modifies the sequence: the save
+            // question follows, and No ends the program.
+            wxTEST_DIALOG(close(), wxExpectModal<SequencerQueryDialog>(c.answer, c.query), ExpectSavePrompt(wxID_NO));
+            ASSERT_TRUE(FrameGone());
+            EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(fourChanges));
+            continue;
+        }
+        wxTEST_DIALOG(close(), wxExpectModal<SequencerQueryDialog>(c.answer, c.query));
+        const DialogWatch dialogs;
+        ASSERT_TRUE(PumpPastQueued());
+        EXPECT_EQ(dialogs.Came(), 0) << "nothing more is asked";
+        ASSERT_FALSE(frame->IsBeingDeleted());
+        EXPECT_TRUE(frame->IsShown());
+        EXPECT_EQ(field->GetValue(), shown);
+        EXPECT_EQ(frame->IsModified(), c.modified);
+        brivon::Sequence expected = fourChanges;
+        expected.repeat = !c.modified;
+        EXPECT_EQ(frame->CurrentSequence(), expected);
+        EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(fourChanges));
+    }
+}
+
 TEST_F(DocumentTest, FailedSaveWhenClosingKeepsTheWindowOpen) {
     const fs::path folderAsTarget = folder / "archive.bvq";
     fs::create_directory(folderAsTarget);

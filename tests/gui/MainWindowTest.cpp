@@ -89,7 +89,10 @@ TEST_F(MainWindowTest, ColumnsShareTheWidthAndTimelinesTakeTheExtraHeight) {
     Open(MakeSequence(1, 60000, {}));
     int lastButtonHeight = -1;
     int lastFrameHeight = 0, lastRowHeight = 0;
-    for (const wxSize size : {wxSize(400, 400), wxSize(641, 480), wxSize(903, 700), wxSize(777, 555)}) {
+    // From the smallest the window can be: about 400 x 400, a little wider
+    // where the fields need it.
+    const wxSize smallest = frame->GetMinSize();
+    for (const wxSize size : {smallest, wxSize(641, 480), wxSize(903, 700), wxSize(777, 555)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         const EventWatch resized(wxEVT_SIZE, frame);
         const bool resizing = frame->GetSize() != size;

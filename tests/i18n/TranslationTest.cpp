@@ -197,10 +197,10 @@ TEST_F(GermanCatalog, ProgrammerShowsItsTexts) {
         if (step.status) statuses.push_back(DialogTransmissionView::ShownText(*step.status).utf8_string());
     statuses.push_back(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Done}).utf8_string());
     EXPECT_THAT(statuses, ElementsAre("Beginn in...3", "Beginn in...2", "Beginn in...1", "Programmierung läuft...",
-                                      "Programmierung...Fertig"));
+                                      "Programmierung...fertig"));
 
     // A transmission the device cannot have read, and a display too slow.
-    EXPECT_EQ(wxGetTranslation(brivon::kFailedStatus).utf8_string(), "Programmierung...Fehlgeschlagen");
+    EXPECT_EQ(wxGetTranslation(brivon::kFailedStatus).utf8_string(), "Programmierung...fehlgeschlagen");
     brivon::MisreadRisk risk;
     risk.byteIndex = 11;
     risk.byteCount = 38;
