@@ -1,5 +1,7 @@
 #include "ScreenProgrammerDialog.h"
 
+#include <vector>
+
 #include <wx/font.h>
 #include <wx/translation.h>
 
@@ -10,12 +12,38 @@ namespace brivon {
 namespace {
 constexpr int kStartStopId = 0;
 constexpr int kGaugeStepsPerByte = 10;
+// Space around the sentence under the status.
+constexpr int kNoticeMargin = 10;
+
+// The best size of window with each of labels, the largest in each
+// direction; the window keeps its label. (A text that does not resize
+// itself keeps its best size over a change of label until told.)
+wxSize LargestBestSize(wxWindow& window, const std::vector<wxString>& labels) {
+    const wxString kept = window.GetLabel();
+    wxSize largest;
+    for (const wxString& label : labels) {
+        window.SetLabel(label);
+        window.InvalidateBestSize();
+        largest.IncTo(window.GetBestSize());
+    }
+    window.SetLabel(kept);
+    window.InvalidateBestSize();
+    return largest;
+}
+
+// The room the largest of texts takes in window's font. (The toolkit's best
+// size of a text in a font of its own is right only once it is shown; it
+// rounds the text's extent up, by a pixel at most.)
+wxSize LargestTextExtent(const wxWindow& window, const std::vector<wxString>& texts) {
+    wxSize largest;
+    for (const wxString& text : texts) largest.IncTo(window.GetTextExtent(text));
+    return largest + wxSize(1, 1);
+}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ScreenProgrammerDialog, wxDialog)
     EVT_BUTTON(kStartStopId, ScreenProgrammerDialog::OnStartStop)
     EVT_SHOW(ScreenProgrammerDialog::OnShow)
-    EVT_SIZE(ScreenProgrammerDialog::OnSize)
 wxEND_EVENT_TABLE()
 
 ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
@@ -25,15 +53,21 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     mainSizer = new wxBoxSizer(wxVERTICAL);
 
     statusText = new wxStaticText(this, wxID_ANY, wxGetTranslation(brivon::kReadyStatus), wxDefaultPosition,
-                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "staticText");
+                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
     statusText->SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
     mainSizer->Add(statusText, 0, wxEXPAND, 0);
 
-    // What went wrong, or what to do before Start; hidden while empty.
+    // What went wrong, or what to do before Start; hidden while empty, in
+    // a room that keeps its height.
     noticeText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                  wxALIGN_CENTRE_HORIZONTAL, "staticText");
+                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
     noticeText->Hide();
-    mainSizer->Add(noticeText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    auto* noticeRoom = new wxBoxSizer(wxVERTICAL);
+    noticeRoom->Add(noticeText, 0, wxEXPAND, 0);
+    // A sizer whose windows are all hidden counts as hidden, room and all:
+    // the spacer keeps it.
+    noticeRoom->AddSpacer(0);
+    mainSizer->Add(noticeRoom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kNoticeMargin);
 
     progressGauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                                 wxDefaultValidator, "gauge");
@@ -41,6 +75,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     progressGauge->SetValue(0);
 
     panel = new ScreenProgrammer(this);
+    panel->SetMinSize(kSmallestPanel);
     mainSizer->Add(panel, 1, wxEXPAND | wxALL, 5);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -56,12 +91,13 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     buttonRow->Add(exitButton, 0, wxALL, 5);
     mainSizer->Add(buttonRow, 0, wxEXPAND, 0);
     SetSizer(mainSizer);
-    Layout();
 
     guiQueue = std::make_unique<WxGuiQueue>(*this, MakeFrameClock(*panel));
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
                                                     *startStopButton, *panel, *guiQueue, [this] { OnLastByteSent(); });
     guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
+    FitEveryText();
+    view->ShowNotice(DialogTransmissionView::NoticeBeforeFirstStart({}));
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     // Without its thread the dialog could only pretend to send.
     if (!worker->Launch()) startStopButton->Disable();
@@ -89,6 +125,7 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
+        started = true;
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
         guiQueue->ExpectTransmission(program.size());
@@ -102,13 +139,28 @@ void ScreenProgrammerDialog::OnShow(wxShowEvent& event) {
     event.Skip();
 }
 
-void ScreenProgrammerDialog::OnSize(wxSizeEvent& event) {
-    if (view) view->WrapNotice();
-    event.Skip();
+void ScreenProgrammerDialog::FitEveryText() {
+    using Kind = brivon::TransmissionStatus::Kind;
+    std::vector<wxString> statuses{wxGetTranslation(brivon::kReadyStatus), wxGetTranslation(brivon::kFailedStatus)};
+    for (const Kind kind : {Kind::Programming, Kind::Done, Kind::Stopped})
+        statuses.push_back(DialogTransmissionView::ShownText({kind}));
+    for (int secondsLeft = 1; secondsLeft <= 3; ++secondsLeft)
+        statuses.push_back(DialogTransmissionView::ShownText({Kind::Countdown, secondsLeft}));
+    statusText->SetMinSize(LargestTextExtent(*statusText, statuses));
+    startStopButton->SetMinSize(LargestBestSize(
+        *startStopButton, {wxGetTranslation(brivon::kStartLabel), wxGetTranslation(brivon::kStopLabel)}));
+
+    // The sentences wrap at the width the rest of the dialog needs.
+    const int noticeWidth = mainSizer->CalcMin().x - 2 * kNoticeMargin;
+    view->KeepRoomForNotices(noticeWidth, DialogTransmissionView::EveryNotice());
+    // The dialog can be made larger, never too small for its texts.
+    Fit();
+    SetMinSize(GetSize());
 }
 
 void ScreenProgrammerDialog::ShowDisplayNotice() {
-    view->ShowNotice(DialogTransmissionView::DisplayNotice(guiQueue->RefreshPeriodMs()));
+    const wxString advice = DialogTransmissionView::DisplayNotice(guiQueue->RefreshPeriodMs());
+    view->ShowNotice(started ? advice : DialogTransmissionView::NoticeBeforeFirstStart(advice));
 }
 
 void ScreenProgrammerDialog::OnLastByteSent() {
