@@ -1,5 +1,6 @@
 #include "ScreenProgrammerDialog.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/font.h>
@@ -12,12 +13,14 @@ namespace brivon {
 namespace {
 constexpr int kStartStopId = 0;
 constexpr int kGaugeStepsPerByte = 10;
-// Space around the sentence under the status.
-constexpr int kNoticeMargin = 10;
+// Space beside the status and around the sentence under it.
+constexpr int kTextMargin = 10;
+// The sentence under the status wraps at no fewer characters a line than
+// these, at any text size.
+constexpr int kNoticeLineChars = 60;
 
 // The best size of window with each of labels, the largest in each
-// direction; the window keeps its label. (A text that does not resize
-// itself keeps its best size over a change of label until told.)
+// direction; the window keeps its label.
 wxSize LargestBestSize(wxWindow& window, const std::vector<wxString>& labels) {
     const wxString kept = window.GetLabel();
     wxSize largest;
@@ -55,7 +58,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     statusText = new wxStaticText(this, wxID_ANY, wxGetTranslation(brivon::kReadyStatus), wxDefaultPosition,
                                   wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
     statusText->SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
-    mainSizer->Add(statusText, 0, wxEXPAND, 0);
+    mainSizer->Add(statusText, 0, wxEXPAND | wxLEFT | wxRIGHT, kTextMargin);
 
     // What went wrong, or what to do before Start; hidden while empty, in
     // a room that keeps its height.
@@ -67,7 +70,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     // A sizer whose windows are all hidden counts as hidden, room and all:
     // the spacer keeps it.
     noticeRoom->AddSpacer(0);
-    mainSizer->Add(noticeRoom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kNoticeMargin);
+    mainSizer->Add(noticeRoom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kTextMargin);
 
     progressGauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                                 wxDefaultValidator, "gauge");
@@ -150,8 +153,10 @@ void ScreenProgrammerDialog::FitEveryText() {
     startStopButton->SetMinSize(LargestBestSize(
         *startStopButton, {wxGetTranslation(brivon::kStartLabel), wxGetTranslation(brivon::kStopLabel)}));
 
-    // The sentences wrap at the width the rest of the dialog needs.
-    const int noticeWidth = mainSizer->CalcMin().x - 2 * kNoticeMargin;
+    // The sentences wrap at the width the rest of the dialog needs, or
+    // wider where lines of that width would be too short to read well.
+    const int noticeWidth =
+        std::max(mainSizer->CalcMin().x - 2 * kTextMargin, kNoticeLineChars * noticeText->GetCharWidth());
     view->KeepRoomForNotices(noticeWidth, DialogTransmissionView::EveryNotice());
     // The dialog can be made larger, never too small for its texts.
     Fit();
