@@ -17,7 +17,7 @@ constexpr int kGaugeStepsPerByte = 10;
 constexpr int kTextMargin = 10;
 // The sentence under the status wraps at no fewer characters a line than
 // these, at any text size.
-constexpr int kNoticeLineChars = 60;
+constexpr int kNoticeLineChars = 45;
 
 // The best size of window with each of labels, the largest in each
 // direction; the window keeps its label.
