@@ -52,7 +52,6 @@ wxEND_EVENT_TABLE()
 ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxGetTranslation(brivon::kProgrammerTitle), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog") {
-    SetMinSize(wxSize(300, 200));
     mainSizer = new wxBoxSizer(wxVERTICAL);
 
     statusText = new wxStaticText(this, wxID_ANY, wxGetTranslation(brivon::kReadyStatus), wxDefaultPosition,
