@@ -11,9 +11,6 @@
 namespace brivon {
 
 namespace {
-// Space left and right of the sentence under the status.
-constexpr int kNoticeMargin = 10;
-
 const char* HidingSentence(brivon::HidingCause cause) {
     using brivon::HidingCause;
     switch (cause) {
@@ -68,6 +65,32 @@ wxString DialogTransmissionView::DisplayNotice(std::optional<double> periodMs) {
     return wxString::Format(wxGetTranslation(brivon::kSlowDisplaySentence), static_cast<int>(std::lround(hz)));
 }
 
+wxString DialogTransmissionView::NoticeBeforeFirstStart(const wxString& displayNotice) {
+    const wxString warning = wxGetTranslation(brivon::kFlashWarning);
+    return displayNotice.empty() ? warning : warning + '\n' + displayNotice;
+}
+
+std::vector<wxString> DialogTransmissionView::EveryNotice() {
+    // A device takes at most 127 bytes; a screen held up for more than a
+    // minute and a half is beyond any transmission.
+    brivon::MisreadRisk longest;
+    longest.byteIndex = 126;
+    longest.byteCount = 127;
+    longest.nominalMs = 0;
+    longest.measuredMs = 99999;
+    // The slowest rate with the advice has two digits (below 30 Hz).
+    const wxString slowDisplay = DisplayNotice(1000.0 / 29);
+    std::vector<wxString> notices = {NoticeBeforeFirstStart({}), NoticeBeforeFirstStart(slowDisplay), slowDisplay,
+                                     FailureSentence(longest)};
+    using brivon::HidingCause;
+    for (HidingCause cause : {HidingCause::ScreenDark, HidingCause::WindowHidden, HidingCause::Covered,
+                              HidingCause::OffScreen, HidingCause::NotShown}) {
+        longest.hidden = cause;
+        notices.push_back(FailureSentence(longest));
+    }
+    return notices;
+}
+
 void DialogTransmissionView::ShowStatus(const brivon::TransmissionStatus& shown) {
     if (shown.kind == brivon::TransmissionStatus::Kind::Done) {
         lastByteSent();
@@ -96,11 +119,36 @@ void DialogTransmissionView::ShowNotice(const wxString& text) {
     WrapNotice();
 }
 
+void DialogTransmissionView::KeepRoomForNotices(int width, const std::vector<wxString>& texts) {
+    noticeWidth = width;
+    noticeRoom = wxSize(width, 0);
+    for (const wxString& text : texts) {
+        notice.SetLabel(text);
+        notice.Wrap(width);
+        notice.InvalidateBestSize();
+        noticeRoom.IncTo(notice.GetBestSize());
+    }
+    notice.GetContainingSizer()->SetMinSize(noticeRoom);
+    WrapNotice();
+}
+
 void DialogTransmissionView::WrapNotice() {
     notice.SetLabel(noticeText);
-    const int width = notice.GetParent()->GetClientSize().x - 2 * kNoticeMargin;
-    if (width > 0) notice.Wrap(width);
+    if (noticeWidth > 0) notice.Wrap(noticeWidth);
+    // The text does not resize itself: its best size is told.
+    notice.InvalidateBestSize();
+    GrowRoomForNotice();
     mainSizer.Layout();
+}
+
+void DialogTransmissionView::GrowRoomForNotice() {
+    const int missing = notice.GetBestSize().y - noticeRoom.y;
+    if (!notice.IsShown() || missing <= 0) return;
+    noticeRoom.y += missing;
+    notice.GetContainingSizer()->SetMinSize(noticeRoom);
+    wxWindow& dialog = *mainSizer.GetContainingWindow();
+    dialog.SetMinSize(mainSizer.ComputeFittingWindowSize(&dialog));
+    dialog.SetSize(dialog.GetSize() + wxSize(0, missing));
 }
 
 void DialogTransmissionView::SetProgress(int value) { gauge.SetValue(value); }

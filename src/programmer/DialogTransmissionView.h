@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -33,6 +34,12 @@ public:
     // What to do on a display refreshing every periodMs; empty where its
     // rate is safe or unknown.
     static wxString DisplayNotice(std::optional<double> periodMs);
+    // The sentence under the status until the first Start: the warning
+    // about the flashing, then the display's advice, if any.
+    static wxString NoticeBeforeFirstStart(const wxString& displayNotice);
+    // Every sentence the dialog can show under the status, with the widest
+    // numbers it can hold: the dialog keeps room for the tallest.
+    static std::vector<wxString> EveryNotice();
 
     void ShowStatus(const brivon::TransmissionStatus& status) override;
     void ShowDone();
@@ -40,8 +47,9 @@ public:
     void ShowFailure(const brivon::MisreadRisk& risk);
     // The sentence under the status; empty hides it.
     void ShowNotice(const wxString& text);
-    // Wraps the sentence to the dialog's width again.
-    void WrapNotice();
+    // Sentences wrap at width; the room under the status holds the tallest
+    // of texts so wrapped, shown or not, so that no sentence moves the panel.
+    void KeepRoomForNotices(int width, const std::vector<wxString>& texts);
     void SetProgress(int value) override;
     void SetButtonLabel(brivon::ButtonLabel label) override;
     void FlipPanel() override;
@@ -49,11 +57,18 @@ public:
 
 private:
     ScreenProgrammer::Drawing PanelDrawing() const;
+    void WrapNotice();
+    // Makes the room under the status, and the dialog with it, taller where
+    // a sentence needs more than it has; the panel keeps its size.
+    void GrowRoomForNotice();
 
     wxSizer& mainSizer;
     wxStaticText& status;
     wxStaticText& notice;
     wxString noticeText;
+    // The width sentences wrap at, and the room kept for them.
+    int noticeWidth = 0;
+    wxSize noticeRoom;
     wxGauge& gauge;
     wxButton& startStop;
     ScreenProgrammer& panel;

@@ -52,5 +52,9 @@ inline constexpr const char* kNotShownSentence = wxTRANSLATE(
 inline constexpr const char* kSlowDisplaySentence = wxTRANSLATE(
     "This display refreshes only %d times a second, too slowly for the device to read every bit: "
     "set it to 60 Hz (30 Hz at least) before you press Start.");
+// Under the status until the first Start of a dialog: the panel flashes 10
+// to 20 times a second, which can trigger seizures.
+inline constexpr const char* kFlashWarning =
+    wxTRANSLATE("The panel will flash quickly: anyone who may be sensitive to flashing light should not look at it.");
 
 }  // namespace brivon

@@ -1,5 +1,8 @@
 #include "ScreenProgrammerDialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/font.h>
 #include <wx/translation.h>
 
@@ -12,30 +15,63 @@ namespace brivon {
 namespace {
 constexpr int kStartStopId = 0;
 constexpr int kGaugeStepsPerByte = 10;
+// Space beside the status and around the sentence under it.
+constexpr int kTextMargin = 10;
+// The sentence under the status wraps at no fewer characters a line than
+// these, at any text size.
+constexpr int kNoticeLineChars = 45;
+
+// The best size of window with each of labels, the largest in each
+// direction; the window keeps its label.
+wxSize LargestBestSize(wxWindow& window, const std::vector<wxString>& labels) {
+    const wxString kept = window.GetLabel();
+    wxSize largest;
+    for (const wxString& label : labels) {
+        window.SetLabel(label);
+        window.InvalidateBestSize();
+        largest.IncTo(window.GetBestSize());
+    }
+    window.SetLabel(kept);
+    window.InvalidateBestSize();
+    return largest;
+}
+
+// The room the largest of texts takes in window's font. (The toolkit's best
+// size of a text in a font of its own is right only once it is shown; it
+// rounds the text's extent up, by a pixel at most.)
+wxSize LargestTextExtent(const wxWindow& window, const std::vector<wxString>& texts) {
+    wxSize largest;
+    for (const wxString& text : texts) largest.IncTo(window.GetTextExtent(text));
+    return largest + wxSize(1, 1);
+}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ScreenProgrammerDialog, wxDialog)
     EVT_BUTTON(kStartStopId, ScreenProgrammerDialog::OnStartStop)
     EVT_SHOW(ScreenProgrammerDialog::OnShow)
-    EVT_SIZE(ScreenProgrammerDialog::OnSize)
 wxEND_EVENT_TABLE()
 
 ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxGetTranslation(brivon::kProgrammerTitle), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog") {
-    SetMinSize(wxSize(300, 200));
     mainSizer = new wxBoxSizer(wxVERTICAL);
 
     statusText = new wxStaticText(this, wxID_ANY, wxGetTranslation(brivon::kReadyStatus), wxDefaultPosition,
-                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, "staticText");
+                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
     statusText->SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
-    mainSizer->Add(statusText, 0, wxEXPAND, 0);
+    mainSizer->Add(statusText, 0, wxEXPAND | wxLEFT | wxRIGHT, kTextMargin);
 
-    // What went wrong, or what to do before Start; hidden while empty.
+    // What went wrong, or what to do before Start; hidden while empty, in
+    // a room that keeps its height.
     noticeText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                  wxALIGN_CENTRE_HORIZONTAL, "staticText");
+                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
     noticeText->Hide();
-    mainSizer->Add(noticeText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    auto* noticeRoom = new wxBoxSizer(wxVERTICAL);
+    noticeRoom->Add(noticeText, 0, wxEXPAND, 0);
+    // A sizer whose windows are all hidden counts as hidden, room and all:
+    // the spacer keeps it.
+    noticeRoom->AddSpacer(0);
+    mainSizer->Add(noticeRoom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kTextMargin);
 
     progressGauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH,
                                 wxDefaultValidator, "gauge");
@@ -43,6 +79,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     progressGauge->SetValue(0);
 
     panel = new ScreenProgrammer(this);
+    panel->SetMinSize(kSmallestPanel);
     mainSizer->Add(panel, 1, wxEXPAND | wxALL, 5);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -58,13 +95,14 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     buttonRow->Add(exitButton, 0, wxALL, 5);
     mainSizer->Add(buttonRow, 0, wxEXPAND, 0);
     SetSizer(mainSizer);
-    Layout();
 
     guiQueue = std::make_unique<WxGuiQueue>(*this, MakeFrameClock(*panel));
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
                                                     *startStopButton, *panel, *guiQueue, [this] { OnLastByteSent(); });
     guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
     sightWatch = std::make_unique<PanelSightWatch>(*panel, [this](HidingCause cause) { guiQueue->NoteHidden(cause); });
+    FitEveryText();
+    view->ShowNotice(DialogTransmissionView::NoticeBeforeFirstStart({}));
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
     OnDestroyedElsewhere(*this, [this] { OnWindowDestroyed(); });
     // Without its thread the dialog could only pretend to send.
@@ -104,6 +142,7 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
         view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
     } else {
         view->SetButtonLabel(brivon::ButtonLabel::Stop);
+        started = true;
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
         guiQueue->ExpectTransmission(program.size());
@@ -119,9 +158,25 @@ void ScreenProgrammerDialog::OnShow(wxShowEvent& event) {
     event.Skip();
 }
 
-void ScreenProgrammerDialog::OnSize(wxSizeEvent& event) {
-    if (view) view->WrapNotice();
-    event.Skip();
+void ScreenProgrammerDialog::FitEveryText() {
+    using Kind = brivon::TransmissionStatus::Kind;
+    std::vector<wxString> statuses{wxGetTranslation(brivon::kReadyStatus), wxGetTranslation(brivon::kFailedStatus)};
+    for (const Kind kind : {Kind::Programming, Kind::Done, Kind::Stopped})
+        statuses.push_back(DialogTransmissionView::ShownText({kind}));
+    for (int secondsLeft = 1; secondsLeft <= 3; ++secondsLeft)
+        statuses.push_back(DialogTransmissionView::ShownText({Kind::Countdown, secondsLeft}));
+    statusText->SetMinSize(LargestTextExtent(*statusText, statuses));
+    startStopButton->SetMinSize(LargestBestSize(
+        *startStopButton, {wxGetTranslation(brivon::kStartLabel), wxGetTranslation(brivon::kStopLabel)}));
+
+    // The sentences wrap at the width the rest of the dialog needs, or
+    // wider where lines of that width would be too short to read well.
+    const int noticeWidth =
+        std::max(mainSizer->CalcMin().x - 2 * kTextMargin, kNoticeLineChars * noticeText->GetCharWidth());
+    view->KeepRoomForNotices(noticeWidth, DialogTransmissionView::EveryNotice());
+    // The dialog can be made larger, never too small for its texts.
+    Fit();
+    SetMinSize(GetSize());
 }
 
 void ScreenProgrammerDialog::OnWindowDestroyed() {
@@ -135,7 +190,8 @@ void ScreenProgrammerDialog::OnWindowDestroyed() {
 }
 
 void ScreenProgrammerDialog::ShowDisplayNotice() {
-    view->ShowNotice(DialogTransmissionView::DisplayNotice(guiQueue->RefreshPeriodMs()));
+    const wxString advice = DialogTransmissionView::DisplayNotice(guiQueue->RefreshPeriodMs());
+    view->ShowNotice(started ? advice : DialogTransmissionView::NoticeBeforeFirstStart(advice));
 }
 
 void ScreenProgrammerDialog::OnLastByteSent() {

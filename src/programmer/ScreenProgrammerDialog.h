@@ -46,15 +46,26 @@ public:
     // as far as the display told, and the frame it went out in.
     const std::vector<FlipTiming>& SentFlips() const { return guiQueue->Flips(); }
 
+    // The dialog's controls as the worker's changes reach them.
+    DialogTransmissionView& View() { return *view; }
+
     virtual void OnStartStop(wxCommandEvent& event);
     virtual void OnShow(wxShowEvent& event);
-    virtual void OnSize(wxSizeEvent& event);
+
+    // The panel's size at the least: what the dialog gave it before it grew
+    // with its texts.
+    static inline const wxSize kSmallestPanel{390, 148};
 
 private:
     // Another program destroyed the dialog's window: nothing more can reach
     // the screen, so sending ends and the dialog closes.
     void OnWindowDestroyed();
-    // The refresh-rate advice under the status, or nothing.
+    // Sizes the status, the Start/Stop button and the room under the status
+    // for the largest text each can show, so that no change of text moves
+    // the panel, then the dialog for all of them.
+    void FitEveryText();
+    // Under the status: the warning about the flashing until the first
+    // Start, and the refresh-rate advice where the display needs it.
     void ShowDisplayNotice();
     // The worker has sent the last byte: Done once every flip is known to
     // have reached the screen in time.
@@ -80,6 +91,8 @@ private:
     std::unique_ptr<SendingHolds> sendingHolds;
     brivon::Program program;
     bool framePacingAllowed = true;
+    // Start was pressed once in this dialog.
+    bool started = false;
     // The worker's Done came and waits for the verdict.
     bool lastByteSent = false;
 

@@ -5,12 +5,9 @@
 // still writes the same files.
 
 #include <algorithm>
-#include <array>
 #include <clocale>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "DialogExpectations.h"
 #include "FileBytes.h"
 #include "GermanLocale.h"
+#include "ScopedLanguage.h"
 #include "TempFolder.h"
 #include "TimeFieldTest.h"
 
@@ -31,45 +29,10 @@
 #include "ProgrammerTexts.h"
 #include "ScreenProgrammerDialog.h"
 #include "Signal.h"
-#include "Translations.h"
 
 namespace brivon {
 
 namespace {
-
-// The language the environment names, and the translations set up for it,
-// for the lifetime of the object. A locale name and the folder it was
-// generated in make it a whole desktop locale (numbers included).
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const char* language, const char* locale = nullptr, const char* localeFolder = nullptr) {
-        for (std::size_t i = 0; i < kVariables.size(); ++i) {
-            const char* value = std::getenv(kVariables[i]);
-            saved[i] = value ? std::optional<std::string>(value) : std::nullopt;
-            unsetenv(kVariables[i]);
-        }
-        setenv("LANGUAGE", language, 1);
-        setenv("LANG", locale ? locale : language, 1);
-        if (localeFolder) setenv("LOCPATH", localeFolder, 1);
-        SetUpTranslations({TEST_CATALOG_FOLDER});
-    }
-    ~ScopedLanguage() {
-        wxTranslations::Set(nullptr);
-        std::setlocale(LC_ALL, "C");
-        for (std::size_t i = 0; i < kVariables.size(); ++i) {
-            if (saved[i])
-                setenv(kVariables[i], saved[i]->c_str(), 1);
-            else
-                unsetenv(kVariables[i]);
-        }
-    }
-    ScopedLanguage(const ScopedLanguage&) = delete;
-    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
-
-private:
-    static constexpr std::array<const char*, 5> kVariables{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "LOCPATH"};
-    std::array<std::optional<std::string>, kVariables.size()> saved;
-};
 
 std::vector<std::string> Labels(const std::vector<wxStaticText*>& texts) {
     std::vector<std::string> labels;
@@ -107,12 +70,16 @@ private:
     ShownQuery* shown;
 };
 
+// The warning under the status before the first Start.
+constexpr const char* kGermanFlashWarning =
+    "Die Fläche wird schnell blinken: Wer empfindlich auf Blinklicht reagieren könnte, sollte nicht hinsehen.";
+
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
 class GermanCatalog : public WxTest {
 protected:
-    ScopedLanguage german{"de"};
+    ScopedLanguage german{TEST_CATALOG_FOLDER, "de"};
 };
 
 TEST_F(GermanCatalog, MainWindowShowsItsTexts) {
@@ -213,6 +180,7 @@ TEST_F(GermanCatalog, ProgrammerShowsItsTexts) {
     EXPECT_EQ(DialogTransmissionView::DisplayNotice(1000.0 / 24).utf8_string(),
               "Dieser Bildschirm wird nur 24-mal pro Sekunde neu gezeichnet, zu langsam, als dass das Gerät jedes Bit "
               "lesen könnte: Stellen Sie ihn auf 60 Hz (mindestens 30 Hz), bevor Sie Starten drücken.");
+    EXPECT_EQ(DialogTransmissionView::NoticeBeforeFirstStart({}).utf8_string(), kGermanFlashWarning);
 }
 
 // The window on a German desktop: the German catalog and locale.
@@ -221,7 +189,8 @@ protected:
     void SetUp() override {
         const GermanLocale* locale = GermanLocale::Get();
         if (!locale) GTEST_SKIP() << GermanLocale::Unavailable();
-        german = std::make_unique<ScopedLanguage>("de", GermanLocale::kName, locale->Folder().c_str());
+        german =
+            std::make_unique<ScopedLanguage>(TEST_CATALOG_FOLDER, "de", GermanLocale::kName, locale->Folder().c_str());
         ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), GermanLocale::kName) << "the program did not take the locale";
         TimeFieldTest::SetUp();
     }
@@ -238,8 +207,11 @@ protected:
     protected:
         int OnInvoked(ScreenProgrammerDialog* dialog) const override {
             shown->push_back(dialog->GetTitle().utf8_string());
-            for (const std::string& label : Labels(ChildrenOf<wxStaticText>(dialog)))
+            for (std::string label : Labels(ChildrenOf<wxStaticText>(dialog))) {
+                // A sentence is wrapped to the dialog's width.
+                std::replace(label.begin(), label.end(), '\n', ' ');
                 if (!label.empty()) shown->push_back(label);
+            }
             for (const std::string& label : Labels(ChildrenOf<wxButton>(dialog))) shown->push_back(label);
             return wxID_CANCEL;
         }
@@ -274,8 +246,8 @@ TEST_F(GermanDesktop, WindowMenuQueryAndProgrammerInGermanAndTheFileAsEverywhere
     const wxSize buttonSize = frame->programButton->GetSize();
     wxTEST_DIALOG(ClickAt(frame->programButton, wxPoint(buttonSize.x / 2, buttonSize.y / 2));
                   ASSERT_TRUE(PumpUntilHandled(press)), ReadProgrammer(programmer));
-    EXPECT_THAT(programmer,
-                ElementsAre("Brivon - Bildschirmprogrammierer", "Bereit zum Programmieren", "Starten", "Schließen"));
+    EXPECT_THAT(programmer, ElementsAre("Brivon - Bildschirmprogrammierer", "Bereit zum Programmieren",
+                                        kGermanFlashWarning, "Starten", "Schließen"));
 
     // Times and files are written alike in every language.
     TempFolder folder;
@@ -290,7 +262,7 @@ TEST_F(GermanDesktop, WindowMenuQueryAndProgrammerInGermanAndTheFileAsEverywhere
 
 TEST(Translation, LanguageWithoutCatalogKeepsEnglish) {
     ScopedSettingsHome settingsHome;
-    ScopedLanguage french("fr");
+    ScopedLanguage french(TEST_CATALOG_FOLDER, "fr");
     MainFrame frame("Brivon - Sequencer", wxSize(300, 300));
     EXPECT_EQ(frame.GetTitle(), "Brivon - Sequencer");
     EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0), "&File");
