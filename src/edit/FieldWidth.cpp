@@ -12,14 +12,14 @@ namespace brivon {
 
 namespace {
 
-// Of the texts made by writing each digit into pattern (every '#'), the
+// Of the texts made by writing each digit in place of every '0' of pattern, the
 // widest in window's font.
 wxString WidestWithDigits(const wxWindow& window, const wxString& pattern) {
     wxString widest;
     int widestWidth = -1;
     for (wxChar digit = '0'; digit <= '9'; ++digit) {
         wxString text = pattern;
-        text.Replace("#", wxString(digit));
+        text.Replace(wxString('0'), wxString(digit));
         const int width = window.GetTextExtent(text).x;
         if (width > widestWidth) {
             widest = text;
@@ -50,10 +50,10 @@ wxSize FieldSizeAround(const wxTextCtrl& field, const wxSize& textSize) {
 
 }  // namespace
 
-wxString WidestTimeText(const wxWindow& window) { return WidestWithDigits(window, "##d ##:##:##"); }
+wxString WidestTimeText(const wxWindow& window) { return WidestWithDigits(window, "00d 00:00:00"); }
 
 wxString WidestPercentText(const wxWindow& window) {
-    const wxString twoDigits = WidestWithDigits(window, "##.##%");
+    const wxString twoDigits = WidestWithDigits(window, "00.00%");
     const wxString hundred = "100.00%";
     return window.GetTextExtent(hundred).x >= window.GetTextExtent(twoDigits).x ? hundred : twoDigits;
 }

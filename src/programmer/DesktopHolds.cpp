@@ -1,5 +1,6 @@
 #include "DesktopHolds.h"
 
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 namespace brivon {
@@ -7,7 +8,8 @@ namespace brivon {
 namespace {
 
 constexpr char kApplication[] = "Brivon Sequencer";
-constexpr char kReason[] = "Sending a program to the device through the screen";
+// Desktops may show the reason to the user beside the program's name.
+constexpr const char* kReason = wxTRANSLATE("Sending a program to the device through the screen");
 
 }  // namespace
 
@@ -19,7 +21,7 @@ std::unique_ptr<SendingHolds> MakeSendingHolds(SendingThreads threads) {
     if (display.type == wxDisplayX11)
         if (auto suspend = MakeX11SaverSuspend(display.dpy)) xServer.push_back(std::move(suspend));
     needs.push_back(std::move(xServer));
-    needs.push_back(MakeSessionIdleHolds(kApplication, kReason));
+    needs.push_back(MakeSessionIdleHolds(kApplication, wxGetTranslation(kReason).utf8_string()));
 
     SendingHolds::Ways priority;
     priority.push_back(std::make_unique<DirectNiceLevel>(threads));

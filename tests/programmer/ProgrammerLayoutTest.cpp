@@ -138,9 +138,10 @@ TEST_P(ProgrammerLayoutTest, EveryTextFitsAndThePanelKeepsItsSize) {
 
         // A sentence longer than any the dialog knows makes it taller; the
         // panel keeps its size.
-        wxString everyOne;
-        for (const wxString& notice : DialogTransmissionView::EveryNotice()) everyOne += notice + "\n";
-        view.ShowNotice(everyOne);
+        wxString longest;
+        for (const wxString& notice : DialogTransmissionView::EveryNotice())
+            if (notice.length() > longest.length()) longest = notice;
+        view.ShowNotice(longest + "\n" + longest);
         EXPECT_EQ(Panel()->GetSize(), panel) << "a long sentence changed the panel's size";
         EXPECT_GT(dialog->GetSize().y, size.y);
         ExpectWhole("a long sentence");
