@@ -11,9 +11,10 @@ version=$4
 shift 4
 
 cd "$source_dir"
-# The model and the command-line tool show no window texts; they stay out.
+# The model, the pictures and the command-line tool show no window texts;
+# they stay out.
 files=$(ls src/app/*.cpp src/app/*.h src/edit/*.cpp src/edit/*.h src/timeline/*.cpp src/timeline/*.h \
-    src/programmer/*.cpp src/programmer/*.h | LC_ALL=C sort)
+    src/programmer/*.cpp src/programmer/*.h src/platform/*.cpp src/platform/*.h | LC_ALL=C sort)
 
 # shellcheck disable=SC2086 # the file names have no spaces
 "$xgettext" --language=C++ --from-code=UTF-8 \

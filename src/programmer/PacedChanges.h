@@ -1,20 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 
+#include "DisplayFrame.h"
 #include "FramePacer.h"
 
 namespace brivon {
-
-// One frame of the display, as its frame clock announces it before drawing.
-struct DisplayFrame {
-    double timeMs = 0;          // steady clock; frames are whole periods apart
-    double periodMs = 0;        // the display's refresh period
-    std::int64_t counter = -1;  // the frame clock's number for it; -1 for none
-};
 
 // The GUI thread's side of frame pacing: the worker's changes wait here, in
 // order, until the frame the pacer chooses for each. A change without a

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "PacedChanges.h"
+#include "DisplayFrame.h"
 
 class wxWindow;
 
