@@ -25,7 +25,7 @@ public:
     std::optional<std::string> ChooseFileToOpen() override;
     std::optional<std::string> ChooseFileToSave() override;
     bool ConfirmReplace(const std::string& path) override;
-    void ShowError(brivon::CommandError error) override;
+    void ShowError(brivon::CommandError error, const brivon::Failure& why) override;
     void RunProgrammer(const brivon::Program& program) override;
 
 private:

@@ -4,12 +4,12 @@
 #include <wx/translation.h>
 
 #include "ProgrammerTexts.h"
+#include "Signal.h"
 
 namespace brivon {
 
 namespace {
 constexpr int kStartStopId = 0;
-constexpr int kGaugeStepsPerByte = 10;
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ScreenProgrammerDialog, wxDialog)
@@ -77,7 +77,7 @@ ScreenProgrammerDialog::~ScreenProgrammerDialog() {
 void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
     program = bytes;
     worker->Transmission().SetProgram(program);
-    progressGauge->SetRange(kGaugeStepsPerByte * static_cast<int>(program.size()));
+    progressGauge->SetRange(kStepsPerByte * static_cast<int>(program.size()));
 }
 
 void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
