@@ -327,7 +327,8 @@ Outcome<FileAndOptions> ReadFileAndOptions(const std::vector<std::string>& args,
                 if (i + 1 == args.size()) return Failure::Because("option " + word + " needs a value");
                 value = args[++i];
             }
-            if (!read.values.emplace(option, value).second) return Failure::Because("option " + option + " given twice");
+            if (!read.values.emplace(option, value).second)
+                return Failure::Because("option " + option + " given twice");
         } else if (word.size() > 1 && word[0] == '-') {
             // As with other tools, a file whose name begins with a dash is given as ./-name.
             return Failure::Because("unknown option '" + Word(word) + "'");

@@ -235,8 +235,7 @@ Outcome<int> OpenCheckedFile(const std::filesystem::path& target, const struct s
         return refuse(std::string(what) + ": the file was replaced while saving");
     struct stat folder {};
     if (::stat(FolderOf(target).c_str(), &folder) != 0) return refuse(Reason(what, errno));
-    if (!TrustedIn(folder, opened))
-        return refuse(std::string(what) + ": owned by another user in a shared folder");
+    if (!TrustedIn(folder, opened)) return refuse(std::string(what) + ": owned by another user in a shared folder");
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(Reason(what, errno));
     return fd;

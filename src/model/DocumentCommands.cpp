@@ -68,10 +68,10 @@ void DocumentCommands::Program() {
     // Compiled once: the bytes checked are the bytes sent.
     const brivon::Program program = document.Compile();
     if (!ProgramFits(program.size(), document.DeviceIndex())) {
-        prompts.ShowError(CommandError::ProgramTooLong,
-                          Failure::Because("a program of " + std::to_string(program.size()) +
-                                           " bytes does not fit the memory of device " +
-                                           DeviceModelText(document.DeviceIndex())));
+        prompts.ShowError(
+            CommandError::ProgramTooLong,
+            Failure::Because("a program of " + std::to_string(program.size()) +
+                             " bytes does not fit the memory of device " + DeviceModelText(document.DeviceIndex())));
         return;
     }
     prompts.RunProgrammer(program);

@@ -73,13 +73,13 @@ Outcome<PictureSize> ParsePictureSize(std::string_view text) {
     if (!width || !height) {
         constexpr std::size_t kLongestShownSize = 40;
         return Failure::Because("invalid size '" + EscapedForMessage(text, kLongestShownSize) +
-                              "': give WIDTHxHEIGHT in pixels, e.g. 800x600");
+                                "': give WIDTHxHEIGHT in pixels, e.g. 800x600");
     }
     const PictureSize size{*width, *height};
     if (size.width < kSmallestPicture.width || size.height < kSmallestPicture.height ||
         size.width > kLargestPicture.width || size.height > kLargestPicture.height) {
-        return Failure::Because("size " + SizeText(size) + " out of range: from " + SizeText(kSmallestPicture) + " to " +
-                              SizeText(kLargestPicture));
+        return Failure::Because("size " + SizeText(size) + " out of range: from " + SizeText(kSmallestPicture) +
+                                " to " + SizeText(kLargestPicture));
     }
     return size;
 }

@@ -412,9 +412,9 @@ TEST_F(DocumentCommandsTest, ProgramSendsWhatFitsAndRefusesTheRest) {
     prompts = {};
     commands.Program();
     EXPECT_EQ(prompts.seen, (Seen{"settle", "program error"}));
-    EXPECT_EQ(prompts.reasons, (Seen{"a program of " + std::to_string(document.Compile().size()) +
-                                     " bytes does not fit the memory of device " +
-                                     DeviceModelText(document.DeviceIndex())}));
+    EXPECT_EQ(prompts.reasons,
+              (Seen{"a program of " + std::to_string(document.Compile().size()) +
+                    " bytes does not fit the memory of device " + DeviceModelText(document.DeviceIndex())}));
 }
 
 }  // namespace
