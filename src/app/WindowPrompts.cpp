@@ -50,6 +50,7 @@ int ShowMessage(wxWindow* parent, const char* caption, const char* message, long
 
 // The box says the same whatever went wrong; what did goes to the log, for a
 // bug report to tell. Debug messages reach standard error and open no box.
+#define wxLOG_COMPONENT BRIVON_LOG_COMPONENT
 void ShowFailure(wxWindow* parent, const char* caption, const char* message, long style, const Failure& why) {
     wxLogDebug("%s: %s", caption, wxString::FromUTF8(why.Message()));
     ShowMessage(parent, caption, message, style);

@@ -8,6 +8,11 @@
 
 class wxWindow;
 
+// The log component of the window's own messages. A release build keeps
+// debug messages off; the program lets this component's through, to
+// standard error, while the toolkit's stay off.
+#define BRIVON_LOG_COMPONENT "brivon"
+
 namespace brivon {
 
 // The document commands' questions, choices and errors as the main
