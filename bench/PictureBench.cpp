@@ -36,7 +36,7 @@ std::string FileWithChanges(std::int64_t changes) {
 // write the picture, at the default size or a square of the given side.
 template <typename Write>
 void Render(benchmark::State& state, Write write) {
-    brivon::SetTimeStep(1000);
+    brivon::SetTimeStep(brivon::kSecondStepMs);
     const std::string file = FileWithChanges(state.range(0));
     const int side = static_cast<int>(state.range(1));
     const brivon::PictureSize size = side ? brivon::PictureSize{side, side} : brivon::kDefaultPictureSize;
@@ -78,7 +78,7 @@ BENCHMARK(BM_RenderPng)
 // table stops at its last page, so the time follows the changes only as far
 // as compiling and listing them.
 void BM_RenderSheetPdf(benchmark::State& state) {
-    brivon::SetTimeStep(1000);
+    brivon::SetTimeStep(brivon::kSecondStepMs);
     const std::string file = FileWithChanges(state.range(0));
     std::size_t bytes = 0;
     std::size_t pages = 0;

@@ -100,7 +100,7 @@ BENCHMARK(BM_CompileProgram)->RangeMultiplier(10)->Range(1000, 100000)->Unit(ben
 BENCHMARK(BM_LoadAndCompile)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 int main(int argc, char** argv) {
-    brivon::SetTimeStep(1000);  // as in the editor: whole seconds
+    brivon::SetTimeStep(brivon::kSecondStepMs);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

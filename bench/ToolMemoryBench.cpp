@@ -81,7 +81,7 @@ std::string WholeFile(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    brivon::SetTimeStep(1000);  // as in the editor: whole seconds
+    brivon::SetTimeStep(brivon::kSecondStepMs);
     const std::uint32_t changes = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 2000000;
     char pattern[] = "/tmp/brivon-memory-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;

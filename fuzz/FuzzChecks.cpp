@@ -22,7 +22,7 @@ namespace brivon::fuzz {
 
 namespace {
 
-constexpr std::uint32_t kStepMs = 1000;
+constexpr std::uint32_t kStepMs = kSecondStepMs;
 
 // The broken invariants of one input. Messages are literals so that a
 // passing check costs no allocation; details are added only on failure.
@@ -162,9 +162,6 @@ void CheckCompiled(const Sequence& sequence, Report& report) {
 
 // ---------------------------------------------------------------- time text
 
-constexpr std::uint32_t kUntouchedMs = 1;  // no parse can give it: not whole seconds
-constexpr std::string_view kUntouchedText = "untouched";
-
 // The milliseconds that a normalised text shows: an optional day count with
 // "d ", then two-digit hours below 24, minutes and seconds below 60.
 std::optional<std::uint64_t> ShownMilliseconds(std::string_view text) {
@@ -195,15 +192,13 @@ void CheckNormalisedText(const TimeValue& value, Report& report) {
         report.Fail("the text \"" + value.text + "\" does not show " + std::to_string(value.ms) + " ms");
 }
 
-void CheckParsedTime(std::string_view input, const TimeValue& value, Report& report) {
+void CheckParsedTime(const TimeValue& value, Report& report) {
     report.Expect(value.ms % kStepMs == 0, "a parsed time is not whole seconds");
     report.Expect(value.text == FormatMilliseconds(value.ms), "a parsed time's text is not its normalised form");
     CheckNormalisedText(value, report);
-    TimeValue again;
-    if (!ParseTime(value.text, again) || again.ms != value.ms)
+    const Outcome<TimeValue> again = ParseTime(value.text);
+    if (!again.ok || again.value.ms != value.ms)
         report.Fail("the normalised text \"" + value.text + "\" does not parse back to " + std::to_string(value.ms));
-    TimeValue fresh(123000);
-    report.Expect(ParseTime(input, fresh) && fresh.ms == value.ms, "the parse depends on the value it replaces");
 }
 
 // --------------------------------------------------------------- program
@@ -355,21 +350,19 @@ Problems CheckTimeText(std::span<const std::uint8_t> bytes) {
     Report report;
     ExpectTimeStep(report);
     const std::string_view input = AsText(bytes);
-    TimeValue value;
-    value.ms = kUntouchedMs;
-    value.text = kUntouchedText;
-    if (ParseTime(input, value))
-        CheckParsedTime(input, value, report);
+    const Outcome<TimeValue> parsed = ParseTime(input);
+    if (parsed.ok)
+        CheckParsedTime(parsed.value, report);
     else
-        report.Expect(value.ms == kUntouchedMs && value.text == kUntouchedText, "a failed parse changed the value");
+        report.Expect(!parsed.failure.reason.empty(), "a failed parse gives no reason");
 
     if (bytes.size() >= 4) {
         const std::uint32_t ms = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
                                  std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
         const TimeValue formatted(ms);
         CheckNormalisedText(formatted, report);
-        TimeValue parsed;
-        if (!ParseTime(formatted.text, parsed) || parsed.ms != formatted.ms)
+        const Outcome<TimeValue> again = ParseTime(formatted.text);
+        if (!again.ok || again.value.ms != formatted.ms)
             report.Fail("the text \"" + formatted.text + "\" of " + std::to_string(formatted.ms) +
                         " ms does not parse back to it");
     }

@@ -23,7 +23,7 @@ double CpuMilliseconds() {
 
 }  // namespace
 
-void PrepareFuzzing() { SetTimeStep(1000); }
+void PrepareFuzzing() { SetTimeStep(kSecondStepMs); }
 
 int RunFuzzInput(Check check, const std::uint8_t* data, std::size_t size) {
     const double started = CpuMilliseconds();

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 class FuzzRegression : public testing::TestWithParam<Target> {
 protected:
-    void SetUp() override { SetTimeStep(1000); }
+    void SetUp() override { SetTimeStep(kSecondStepMs); }
 };
 
 TEST_P(FuzzRegression, EveryKeptInputPassesTheChecks) {

@@ -297,7 +297,8 @@ void Report(const char* name, const Transmission& run, const brivon::Program& pr
     std::printf("longest 50 ms interval         %.2f ms\n", longestShort);
     std::printf("shortest 100 ms interval       %.2f ms\n", shortestLong);
     std::printf("intervals a device misreads    %d\n", misread);
-    std::printf("decoded program                %s\n", decoded == program ? "equal, byte for byte" : "DIFFERENT");
+    std::printf("decoded program                %s\n",
+                decoded.ok && decoded.value == program ? "equal, byte for byte" : "DIFFERENT");
     std::printf("first to last flip             %.1f ms, nominal %.1f ms (%+.3f %%)\n", measuredTotal, nominalTotal,
                 (measuredTotal - nominalTotal) / nominalTotal * 100);
     std::printf("Start to first flip            %.1f ms, nominal %u ms\n", run.clickToFirstFlipMs, nominal.front());

@@ -8,6 +8,8 @@
 #include <wx/app.h>
 
 #include "SequencerOutput.h"
+#include "StateColours.h"
+#include "ToolkitColour.h"
 
 namespace {
 
@@ -24,7 +26,8 @@ void DrawRow(benchmark::State& state, int changeCount, int height) {
     document.Select(0, changeCount / 2);
 
     auto* parent = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* row = new brivon::SequencerOutput(parent, document, 0, wxColour(0, 179, 11), wxColour(175, 0, 0));
+    auto* row = new brivon::SequencerOutput(parent, document, 0, brivon::ToolkitColour(brivon::state_colour::kOn),
+                                            brivon::ToolkitColour(brivon::state_colour::kOff));
     row->SetMinSize(wxDefaultSize);
     row->SetSize(75, height);
 

@@ -1,4 +1,5 @@
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 
@@ -12,6 +13,7 @@ namespace brivon {
 class App : public wxApp {
 public:
     bool OnInit() override {
+        wxLog::SetComponentLevel(BRIVON_LOG_COMPONENT, wxLOG_Debug);
         // Settings in the user's configuration folder rather than a dot file in HOME.
         wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
         // Beside the program first: a build started from its build tree, or

@@ -20,20 +20,23 @@
 #include "PlatformWindow.h"
 #include "Resources.h"
 #include "SequencerOutput.h"
+#include "StateColours.h"
+#include "ToolkitColour.h"
+#include "WindowPlacement.h"
 
 namespace brivon {
 
 namespace {
 constexpr int kInitialGaugeRange = 63;
-const wxSize kMinimumSize(400, 400);
+const wxSize kMinimumSize(kSmallestWindowWidth, kSmallestWindowHeight);
 const wxSize kPercentFieldSize(60, wxDefaultCoord);
 
 }  // namespace
 
 MainFrame::MainFrame(const wxString& title, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      onColour(0, 179, 11),
-      offColour(175, 0, 0) {
+      onColour(ToolkitColour(state_colour::kOn)),
+      offColour(ToolkitColour(state_colour::kOff)) {
     LoadSettings();
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT));
     SetIcons(brivon::resources::ProgramIcons());

@@ -38,10 +38,10 @@ void MainFrame::OnClose(wxCloseEvent& event) {
 }
 
 void MainFrame::OnAbout(wxCommandEvent&) {
-    // TRANSLATORS: the About box, four lines; the product number and the web
-    // address stay as they are.
-    const wxString text = _("Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.org/");
-    AboutDlg about(this, wxGetTranslation(kAboutTitle), text);
+    // TRANSLATORS: the About box, four lines; %s is the version. The product
+    // number and the web address stay as they are.
+    const wxString format = _("Brivon Sequencer\nVersion %s\nProduct Number: 7731604\nhttps://brivon.org/");
+    AboutDlg about(this, wxGetTranslation(kAboutTitle), wxString::Format(format, BRIVON_VERSION));
     about.ShowModal();
 }
 

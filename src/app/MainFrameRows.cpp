@@ -11,6 +11,8 @@
 #include "EditMessages.h"
 #include "MainFrame.h"
 #include "SequencerOutput.h"
+#include "StateColours.h"
+#include "ToolkitColour.h"
 
 namespace brivon {
 
@@ -146,7 +148,7 @@ void MainFrame::CreateOutputRows(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         auto* button = new wxButton(this, static_cast<int>(i), _("OFF"), wxDefaultPosition, wxDefaultSize, wxNO_BORDER);
         button->SetBackgroundColour(offColour);
-        button->SetForegroundColour(*wxWHITE);
+        button->SetForegroundColour(ToolkitColour(state_colour::kText));
         button->SetMinSize(kOutputButtonMinSize);
         button->Bind(wxEVT_BUTTON, &MainFrame::OnOutputButton, this);
         outputButtons.push_back(button);

@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kSettingsName = "Brivon Controls";
 constexpr const char* kSettingsGroup = "/Sequencer";
 constexpr long kSettingsStyle = wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE;
-constexpr std::uint32_t kMillisecondsPerStep = 1000;
 
 // The store is a file the user may have damaged: reading or writing it must
 // never show a message, neither a logged error nor, in builds with checks, an
@@ -64,8 +63,8 @@ std::optional<std::string> StoredSettingsText(const std::string& path) {
     struct stat info {};
     std::optional<std::string> text;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        text.emplace();
-        if (ReadRest(fd, *text, kLargestStore) != 0) text->clear();
+        Outcome<std::string> read = ReadRest(fd, kLargestStore);
+        text = read.ok ? std::move(read.value) : std::string();
     }
     ::close(fd);
     return text;
@@ -116,7 +115,7 @@ void MainFrame::LoadSettings() {
         long device = 0;
         document.SetDeviceIndex(config->Read("DeviceID", &device) ? static_cast<int>(device) : 0);
     }
-    brivon::SetTimeStep(kMillisecondsPerStep);
+    brivon::SetTimeStep(kSecondStepMs);
 }
 
 void MainFrame::SaveSettings() {

@@ -6,6 +6,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 #include "EditMessages.h"
@@ -45,6 +46,14 @@ constexpr const char* kProgramErrorMessage =
 int ShowMessage(wxWindow* parent, const char* caption, const char* message, long style) {
     wxMessageDialog box(parent, wxGetTranslation(message), wxGetTranslation(caption), style);
     return box.ShowModal();
+}
+
+// The box says the same whatever went wrong; what did goes to the log, for a
+// bug report to tell. Debug messages reach standard error and open no box.
+#define wxLOG_COMPONENT BRIVON_LOG_COMPONENT
+void ShowFailure(wxWindow* parent, const char* caption, const char* message, long style, const Failure& why) {
+    wxLogDebug("%s: %s", caption, wxString::FromUTF8(why.Message()));
+    ShowMessage(parent, caption, message, style);
 }
 
 // GTK's file dialog takes no window name of its own choosing.
@@ -109,16 +118,16 @@ bool WindowPrompts::ConfirmReplace(const std::string& path) {
     return question.ShowModal() == wxID_YES;
 }
 
-void WindowPrompts::ShowError(brivon::CommandError error) {
+void WindowPrompts::ShowError(brivon::CommandError error, const brivon::Failure& why) {
     switch (error) {
         case brivon::CommandError::Save:
-            ShowMessage(&parent, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION);
+            ShowFailure(&parent, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION, why);
             return;
         case brivon::CommandError::Open:
-            ShowMessage(&parent, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR);
+            ShowFailure(&parent, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR, why);
             return;
         case brivon::CommandError::ProgramTooLong:
-            ShowMessage(&parent, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR);
+            ShowFailure(&parent, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR, why);
             return;
     }
 }

@@ -8,6 +8,11 @@
 
 class wxWindow;
 
+// The log component of the window's own messages. A release build keeps
+// debug messages off; the program lets this component's through, to
+// standard error, while the toolkit's stay off.
+#define BRIVON_LOG_COMPONENT "brivon"
+
 namespace brivon {
 
 // The document commands' questions, choices and errors as the main
@@ -25,7 +30,7 @@ public:
     std::optional<std::string> ChooseFileToOpen() override;
     std::optional<std::string> ChooseFileToSave() override;
     bool ConfirmReplace(const std::string& path) override;
-    void ShowError(brivon::CommandError error) override;
+    void ShowError(brivon::CommandError error, const brivon::Failure& why) override;
     void RunProgrammer(const brivon::Program& program) override;
 
 private:

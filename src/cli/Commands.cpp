@@ -192,12 +192,12 @@ std::string OutputsOnText(std::uint8_t states) {
 }
 
 int TimeCommand(const std::vector<std::string>& args, const Streams& io) {
-    TimeValue value;
-    if (!ParseTime(args[0], value)) {
+    const Outcome<TimeValue> time = ParseTime(args[0]);
+    if (!time.ok) {
         io.err << kProgramName << ": invalid time: '" << Word(args[0]) << "'\n";
         return kExitFailure;
     }
-    io.out << value.ms << ' ' << value.text << '\n';
+    io.out << time.value.ms << ' ' << time.value.text << '\n';
     return kExitOk;
 }
 
@@ -324,21 +324,22 @@ Outcome<FileAndOptions> ReadFileAndOptions(const std::vector<std::string>& args,
             if (equals != std::string::npos) {
                 value = word.substr(equals + 1);
             } else {
-                if (i + 1 == args.size()) return Failure{0, "option " + word + " needs a value"};
+                if (i + 1 == args.size()) return Failure::Because("option " + word + " needs a value");
                 value = args[++i];
             }
-            if (!read.values.emplace(option, value).second) return Failure{0, "option " + option + " given twice"};
+            if (!read.values.emplace(option, value).second)
+                return Failure::Because("option " + option + " given twice");
         } else if (word.size() > 1 && word[0] == '-') {
             // As with other tools, a file whose name begins with a dash is given as ./-name.
-            return Failure{0, "unknown option '" + Word(word) + "'"};
+            return Failure::Because("unknown option '" + Word(word) + "'");
         } else if (!haveFile) {
             read.file = word;
             haveFile = true;
         } else {
-            return Failure{0, "unexpected argument '" + Word(word) + "'"};
+            return Failure::Because("unexpected argument '" + Word(word) + "'");
         }
     }
-    if (!haveFile) return Failure{0, "missing FILE"};
+    if (!haveFile) return Failure::Because("missing FILE");
     return read;
 }
 

@@ -99,12 +99,12 @@ SequencerNewDialog::~SequencerNewDialog() {
 int SequencerNewDialog::GetDeviceIndex() const { return deviceChoice->GetSelection(); }
 
 bool SequencerNewDialog::AcceptCycleLength() {
-    const auto cycle = brivon::ParseCycleLength(cycleField->GetValue().utf8_string());
-    if (!cycle) {
+    const brivon::Outcome<brivon::TimeValue> cycle = brivon::ParseCycleLength(cycleField->GetValue().utf8_string());
+    if (!cycle.ok) {
         brivon::ShowEditError(this, brivon::kNewCycleError);
         return false;
     }
-    cycleMs = cycle->ms;
+    cycleMs = cycle.value.ms;
     return true;
 }
 
@@ -114,9 +114,10 @@ void SequencerNewDialog::OnCreate(wxCommandEvent&) {
 
 void SequencerNewDialog::OnCycleLengthEnter(wxCommandEvent&) {
     // Zero is shown normalised too; only Create refuses it.
-    brivon::TimeValue t;
     const wxString typed = cycleField->GetValue();
-    if (!typed.empty() && brivon::ParseTime(typed.utf8_string(), t)) cycleField->ChangeValue(t.text);
+    if (typed.empty()) return;
+    const brivon::Outcome<brivon::TimeValue> t = brivon::ParseTime(typed.utf8_string());
+    if (t.ok) cycleField->ChangeValue(t.value.text);
 }
 
 }  // namespace brivon

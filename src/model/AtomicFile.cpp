@@ -47,7 +47,7 @@ Outcome<std::filesystem::path> ResolveLinks(const std::filesystem::path& path) {
     constexpr int kMaxLinks = 40;  // as the kernel allows before ELOOP
     std::error_code failure;
     const std::filesystem::path absolute = std::filesystem::absolute(path, failure);
-    if (failure) return Failure{0, Reason("cannot create file", failure.value())};
+    if (failure) return Failure::Because(Reason("cannot create file", failure.value()));
     // Resolved holds no link, so ".." is its lexical parent.
     std::filesystem::path resolved = absolute.root_path();
     const std::filesystem::path relative = absolute.relative_path();
@@ -77,14 +77,14 @@ Outcome<std::filesystem::path> ResolveLinks(const std::filesystem::path& path) {
             for (const std::filesystem::path& rest : pending) resolved /= rest;
             break;
         }
-        if (++links > kMaxLinks) return Failure{0, Reason("cannot follow link", ELOOP)};
+        if (++links > kMaxLinks) return Failure::Because(Reason("cannot follow link", ELOOP));
         struct stat folder {};
-        if (::stat(resolved.c_str(), &folder) != 0) return Failure{0, Reason("cannot follow link", errno)};
+        if (::stat(resolved.c_str(), &folder) != 0) return Failure::Because(Reason("cannot follow link", errno));
         if (!TrustedIn(folder, link)) {
-            return Failure{0, "cannot follow link: owned by another user in a shared folder"};
+            return Failure::Because("cannot follow link: owned by another user in a shared folder");
         }
         const std::filesystem::path target = std::filesystem::read_symlink(next, failure);
-        if (failure) return Failure{0, Reason("cannot follow link", failure.value())};
+        if (failure) return Failure::Because(Reason("cannot follow link", failure.value()));
         if (target.is_absolute()) resolved = target.root_path();
         const std::filesystem::path targetParts = target.relative_path();
         pending.insert(pending.begin(), targetParts.begin(), targetParts.end());
@@ -222,23 +222,22 @@ Outcome<int> OpenCheckedFile(const std::filesystem::path& target, const struct s
     const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         // O_NOFOLLOW met a link where the file was.
-        if (errno == ELOOP) return Failure{0, std::string(what) + ": the file was replaced while saving"};
-        return Failure{0, Reason(what, errno)};
+        if (errno == ELOOP) return Failure::Because(std::string(what) + ": the file was replaced while saving");
+        return Failure::Because(Reason(what, errno));
     }
-    auto refuse = [fd](Failure failure) {
+    auto refuse = [fd](std::string reason) {
         ::close(fd);
-        return failure;
+        return Failure::Because(std::move(reason));
     };
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0) return refuse({0, Reason(what, errno)});
+    if (::fstat(fd, &opened) != 0) return refuse(Reason(what, errno));
     if (!S_ISREG(opened.st_mode) || opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
-        return refuse({0, std::string(what) + ": the file was replaced while saving"});
+        return refuse(std::string(what) + ": the file was replaced while saving");
     struct stat folder {};
-    if (::stat(FolderOf(target).c_str(), &folder) != 0) return refuse({0, Reason(what, errno)});
-    if (!TrustedIn(folder, opened))
-        return refuse({0, std::string(what) + ": owned by another user in a shared folder"});
+    if (::stat(FolderOf(target).c_str(), &folder) != 0) return refuse(Reason(what, errno));
+    if (!TrustedIn(folder, opened)) return refuse(std::string(what) + ": owned by another user in a shared folder");
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse({0, Reason(what, errno)});
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(Reason(what, errno));
     return fd;
 }
 
@@ -250,18 +249,18 @@ Outcome<void> WriteInPlace(const std::filesystem::path& target, const struct sta
     const Outcome<int> opened = OpenCheckedFile(target, checked);
     if (!opened.ok) return opened.failure;
     const int fd = opened.value;
-    std::string old;
-    if (const int readFailure = ReadRest(fd, old)) {
+    const Outcome<std::string> old = ReadRest(fd);
+    if (!old.ok) {
         ::close(fd);
-        return Failure{0, Reason("cannot read the file to write it in place", readFailure)};
+        return Failure::Because("cannot read the file to write it in place: " + old.failure.reason);
     }
     const int failure = Rewrite(fd, contents);
-    const int restoreFailure = failure != 0 ? Rewrite(fd, old) : 0;
+    const int restoreFailure = failure != 0 ? Rewrite(fd, old.value) : 0;
     ::close(fd);
     if (failure == 0) return {};
     std::string reason = Reason("cannot write file in place", failure);
     if (restoreFailure != 0) reason += "; " + Reason("cannot restore the old contents", restoreFailure);
-    return Failure{0, reason};
+    return Failure::Because(reason);
 }
 
 // With a file size limit (ulimit -f) the kernel ends the process at the
@@ -300,17 +299,18 @@ int SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-int ReadRest(int fd, std::string& text, std::size_t most) {
+Outcome<std::string> ReadRest(int fd, std::size_t most) {
+    std::string text;
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) return 0;
+        if (count == 0) return text;
         if (count < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return Failure::Because(std::strerror(errno));
         }
         text.append(buffer, static_cast<std::size_t>(count));
-        if (text.size() > most) return EFBIG;
+        if (text.size() > most) return Failure::Because(std::strerror(EFBIG));
     }
 }
 
@@ -321,7 +321,7 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     if (!resolved.ok) return resolved.failure;
     const std::filesystem::path& target = resolved.value;
     if (!target.has_filename()) {
-        return Failure{0, Reason("cannot replace file", EISDIR)};
+        return Failure::Because(Reason("cannot replace file", EISDIR));
     }
 
     // The file found here stays open (as a place in the file system only,
@@ -333,15 +333,15 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     const bool exists = found.Fd() >= 0 && ::fstat(found.Fd(), &existing) == 0;
     if (exists) {
         if (S_ISDIR(existing.st_mode)) {
-            return Failure{0, Reason("cannot replace file", EISDIR)};
+            return Failure::Because(Reason("cannot replace file", EISDIR));
         }
         if (!S_ISREG(existing.st_mode)) {
-            return Failure{0, "cannot replace file: not a regular file"};
+            return Failure::Because("cannot replace file: not a regular file");
         }
         // A file the user made read-only stays protected, as when it was
         // written in place.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-            return Failure{0, Reason("cannot write file", errno)};
+            return Failure::Because(Reason("cannot write file", errno));
         }
     }
 
@@ -356,7 +356,7 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     if (fd < 0 && unsupported) fd = CreateNamedFile(folder, name, newFileMode, temporary);
     if (fd < 0) {
         if (exists && FolderRefusesNewFiles(errno)) return WriteInPlace(target, existing, contents);
-        return Failure{0, Reason("cannot create file", errno)};
+        return Failure::Because(Reason("cannot create file", errno));
     }
     // Tells a later save that this file's writer is still at work, until the
     // file is closed or the process ends. Where the file system has no
@@ -365,7 +365,7 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     auto abandon = [&](std::string_view what, int errorNumber) {
         ::close(fd);
         if (!temporary.empty()) ::unlink(temporary.c_str());
-        return Failure{0, Reason(what, errorNumber)};
+        return Failure::Because(Reason(what, errorNumber));
     };
 
     if (exists) {
@@ -397,7 +397,7 @@ Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string
     // The new contents are in place; only their durability is in doubt here,
     // and the caller had better keep the document marked unsaved.
     if (const int failure = SyncFolder(folder)) {
-        return Failure{0, Reason("saved, but cannot flush the folder", failure)};
+        return Failure::Because(Reason("saved, but cannot flush the folder", failure));
     }
     return {};
 }

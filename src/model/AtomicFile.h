@@ -34,8 +34,8 @@ namespace brivon {
 Outcome<void> WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
                                   mode_t permissionLimit = 07777);
 
-// Appends what is left to read of the open file fd to text. Returns 0, the
-// errno of a failed read, or EFBIG once text holds more than most bytes.
-int ReadRest(int fd, std::string& text, std::size_t most = std::string::npos);
+// What is left to read of the open file fd, or why it cannot be read: the
+// system's text for the errno of a failed read, or for EFBIG beyond most bytes.
+Outcome<std::string> ReadRest(int fd, std::size_t most = std::string::npos);
 
 }  // namespace brivon

@@ -110,7 +110,7 @@ Outcome<std::vector<std::string>> SplitFields(std::string_view line, char separa
         std::string& field = fields.back();
         if (at < line.size() && line[at] == '"') {
             for (++at;; ++at) {
-                if (at == line.size()) return Failure{0, "a quoted field does not end on its line"};
+                if (at == line.size()) return Failure::Because("a quoted field does not end on its line");
                 if (line[at] != '"') {
                     field += line[at];
                 } else if (at + 1 < line.size() && line[at + 1] == '"') {
@@ -121,11 +121,11 @@ Outcome<std::vector<std::string>> SplitFields(std::string_view line, char separa
                 }
             }
             ++at;
-            if (at < line.size() && line[at] != separator) return Failure{0, "text after a quoted field"};
+            if (at < line.size() && line[at] != separator) return Failure::Because("text after a quoted field");
         } else {
             const std::size_t end = std::min(line.find(separator, at), line.size());
             field.assign(line.substr(at, end - at));
-            if (field.find('"') != std::string::npos) return Failure{0, "a quote inside an unquoted field"};
+            if (field.find('"') != std::string::npos) return Failure::Because("a quote inside an unquoted field");
             at = end;
         }
         if (at == line.size()) break;
@@ -217,17 +217,18 @@ private:
         const std::string& text = fields[kTime];
         const std::string& ms = fields[kMs];
         if (text.empty() && ms.empty()) return "no time: give it in the time or the ms column";
-        TimeValue fromText;
-        if (!text.empty() && !ParseTime(text, fromText)) return "not a time: " + Shown(text);
+        Outcome<TimeValue> fromText = TimeValue();
+        if (!text.empty()) fromText = ParseTime(text);
+        if (!fromText.ok) return "not a time: " + Shown(text);
         std::optional<TimeValue> fromMs;
         if (!ms.empty()) {
             const std::optional<std::uint32_t> value = UnsignedNumber(ms);
             if (!value) return "not a number of milliseconds: " + Shown(ms);
             fromMs = TimeValue(*value);
         }
-        if (!text.empty() && fromMs && fromMs->ms != fromText.ms)
+        if (!text.empty() && fromMs && fromMs->ms != fromText.value.ms)
             return "the time " + Shown(text) + " and " + Shown(ms) + " ms disagree";
-        time = fromMs ? *fromMs : fromText;
+        time = fromMs ? *fromMs : fromText.value;
         return std::nullopt;
     }
 
@@ -392,9 +393,9 @@ Outcome<Sequence> ReadChangeTable(std::istream& in) {
 
 Outcome<Sequence> ReadChangeTableFile(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return Failure{0, "cannot open file: Is a directory"};
+    if (std::filesystem::is_directory(path, error)) return Failure::Because("cannot open file: Is a directory");
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure{0, std::string("cannot open file: ") + std::strerror(errno)};
+    if (!in) return Failure::Because(std::string("cannot open file: ") + std::strerror(errno));
     return ReadChangeTable(in);
 }
 

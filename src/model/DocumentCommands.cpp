@@ -39,19 +39,21 @@ void DocumentCommands::New() {
 void DocumentCommands::Open() {
     if (!prompts.SettlePendingEdits() || !CloseSequence()) return;
     const auto path = prompts.ChooseFileToOpen();
+    if (!path) return;
     // A file that cannot be read leaves nothing behind: the window stays
     // without a sequence.
-    if (path && !LoadSequenceFile(*path)) prompts.ShowError(CommandError::Open);
+    if (const Outcome<void> loaded = LoadSequenceFile(*path); !loaded.ok)
+        prompts.ShowError(CommandError::Open, loaded.failure);
 }
 
 void DocumentCommands::Save() {
     if (!document.IsOpen() || !prompts.SettlePendingEdits()) return;
-    if (Reported(SaveSequence(false, false))) document.MarkSaved();
+    if (SaveSequence(false, false) == SaveResult::Done) document.MarkSaved();
 }
 
 void DocumentCommands::SaveAs() {
     if (!document.IsOpen() || !prompts.SettlePendingEdits()) return;
-    if (Reported(SaveSequence(false, true))) document.MarkSaved();
+    if (SaveSequence(false, true) == SaveResult::Done) document.MarkSaved();
 }
 
 bool DocumentCommands::CloseWindow() {
@@ -59,7 +61,7 @@ bool DocumentCommands::CloseWindow() {
     // alone decides what becomes of the sequence. Cancel in a question about
     // a typed time calls the close off, as Cancel in the save question does.
     if (!prompts.SettleBeforeClosing()) return false;
-    return !document.IsModified() || Reported(SaveSequence(true, false));
+    return !document.IsModified() || SaveSequence(true, false) == SaveResult::Done;
 }
 
 void DocumentCommands::Program() {
@@ -67,7 +69,10 @@ void DocumentCommands::Program() {
     // Compiled once: the bytes checked are the bytes sent.
     const brivon::Program program = document.Compile();
     if (!ProgramFits(program.size(), document.DeviceIndex())) {
-        prompts.ShowError(CommandError::ProgramTooLong);
+        prompts.ShowError(
+            CommandError::ProgramTooLong,
+            Failure::Because("a program of " + std::to_string(program.size()) +
+                             " bytes does not fit the memory of device " + DeviceModelText(document.DeviceIndex())));
         return;
     }
     prompts.RunProgrammer(program);
@@ -87,33 +92,30 @@ SaveResult DocumentCommands::SaveSequence(bool askFirst, bool chooseFile) {
         // the file the user chose not to overwrite.
         document.SetPath(*path);
     }
-    return SaveSequenceFile(document.Path()) ? SaveResult::Done : SaveResult::Failed;
+    const Outcome<void> written = SaveSequenceFile(document.Path());
+    if (written.ok) return SaveResult::Done;
+    prompts.ShowError(CommandError::Save, written.failure);
+    return SaveResult::Failed;
 }
 
-bool DocumentCommands::SaveSequenceFile(const std::string& path) {
-    // The message the user sees is the same whatever went wrong.
-    return brivon::SaveSequenceFile(FileSystemPath(path), document.GetSequence()).ok;
+Outcome<void> DocumentCommands::SaveSequenceFile(const std::string& path) {
+    return brivon::SaveSequenceFile(FileSystemPath(path), document.GetSequence());
 }
 
-bool DocumentCommands::LoadSequenceFile(const std::string& path) {
+Outcome<void> DocumentCommands::LoadSequenceFile(const std::string& path) {
     // Regular files only: opening a pipe that nothing writes to would block
     // the window for good.
     ReadResult read = ReadSequenceFile(FileSystemPath(path), SourceKind::RegularFile);
-    if (!read.ok) return false;
+    if (!read.ok) return read.failure;
     document.Open(std::move(read.value), path);
-    return true;
+    return {};
 }
 
 bool DocumentCommands::CloseSequence() {
     if (!document.IsOpen()) return true;
-    if (document.IsModified() && !Reported(SaveSequence(true, false))) return false;
+    if (document.IsModified() && SaveSequence(true, false) != SaveResult::Done) return false;
     document.Close();
     return true;
-}
-
-bool DocumentCommands::Reported(SaveResult result) {
-    if (result == SaveResult::Failed) prompts.ShowError(CommandError::Save);
-    return result == SaveResult::Done;
 }
 
 // The file dialog itself does not ask: the extension may be added after it

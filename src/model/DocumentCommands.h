@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Outcome.h"
 #include "Program.h"
 #include "SequenceDocument.h"
 #include "TimeValue.h"
@@ -49,7 +50,9 @@ public:
     virtual std::optional<std::string> ChooseFileToSave() = 0;
     // Whether to replace the existing file at path.
     virtual bool ConfirmReplace(const std::string& path) = 0;
-    virtual void ShowError(CommandError error) = 0;
+    // Shows the error's own message, whatever the failure; why it failed is
+    // for the program's log, so that a report can say what went wrong.
+    virtual void ShowError(CommandError error, const Failure& why) = 0;
     // Sends program to the device; returns once the user is done with it.
     virtual void RunProgrammer(const Program& program) = 0;
 
@@ -77,18 +80,16 @@ public:
 
 private:
     // Offers to save (askFirst), asks for a file (chooseFile, or when the
-    // sequence has none yet) and writes it.
+    // sequence has none yet) and writes it; a failed write is reported.
     SaveResult SaveSequence(bool askFirst, bool chooseFile);
     // Writes the sequence to path, keeping the old file on any failure.
-    bool SaveSequenceFile(const std::string& path);
+    Outcome<void> SaveSequenceFile(const std::string& path);
     // Opens the sequence of the regular file at path; a file that cannot be
     // read changes nothing.
-    bool LoadSequenceFile(const std::string& path);
+    Outcome<void> LoadSequenceFile(const std::string& path);
     // Offers to save a modified sequence and closes it; false, with the
     // sequence still open, when the user cancelled or the save failed.
     bool CloseSequence();
-    // Reports a failed save; whether the result was Done.
-    bool Reported(SaveResult result);
     // Asks before a save replaces an existing file other than the sequence's own.
     bool MayWrite(const std::string& path);
 

@@ -4,42 +4,41 @@ namespace brivon {
 
 namespace {
 
-std::optional<TimeValue> ParseField(std::string_view typed) {
-    TimeValue t;
-    if (typed.empty() || !ParseTime(typed, t)) return std::nullopt;
-    return t;
+Outcome<TimeValue> ParseField(std::string_view typed) {
+    if (typed.empty()) return Failure::Because("nothing typed");
+    return ParseTime(typed);
 }
 
 }  // namespace
 
-std::optional<TimeValue> ParseCycleLength(std::string_view typed) {
-    auto t = ParseField(typed);
-    if (t && t->ms == 0) return std::nullopt;
+Outcome<TimeValue> ParseCycleLength(std::string_view typed) {
+    Outcome<TimeValue> t = ParseField(typed);
+    if (t.ok && t.value.ms == 0) return Failure::Because("a cycle of no length");
     return t;
 }
 
 EditCheck<CycleEdit> CheckCycleEdit(std::string_view typed, const TimeValue& cycleTime) {
-    const auto t = ParseCycleLength(typed);
-    if (!t) return {CycleEdit::Invalid, {}};
-    if (t->ms == cycleTime.ms) return {CycleEdit::Unchanged, *t};
-    return {t->ms < cycleTime.ms ? CycleEdit::Shorten : CycleEdit::Lengthen, *t};
+    const Outcome<TimeValue> t = ParseCycleLength(typed);
+    if (!t.ok) return {CycleEdit::Invalid, {}};
+    if (t.value.ms == cycleTime.ms) return {CycleEdit::Unchanged, t.value};
+    return {t.value.ms < cycleTime.ms ? CycleEdit::Shorten : CycleEdit::Lengthen, t.value};
 }
 
 EditCheck<IntervalEdit> CheckStartEdit(std::string_view typed, const TimeValue& startTime, const TimeValue& endTime) {
-    const auto t = ParseField(typed);
-    if (!t) return {IntervalEdit::Invalid, {}};
-    if (t->ms == startTime.ms) return {IntervalEdit::Unchanged, *t};
-    if (t->ms == 0 || t->ms >= endTime.ms) return {IntervalEdit::OutOfRange, *t};
-    return {IntervalEdit::Move, *t};
+    const Outcome<TimeValue> t = ParseField(typed);
+    if (!t.ok) return {IntervalEdit::Invalid, {}};
+    if (t.value.ms == startTime.ms) return {IntervalEdit::Unchanged, t.value};
+    if (t.value.ms == 0 || t.value.ms >= endTime.ms) return {IntervalEdit::OutOfRange, t.value};
+    return {IntervalEdit::Move, t.value};
 }
 
 EditCheck<IntervalEdit> CheckEndEdit(std::string_view typed, const TimeValue& startTime, const TimeValue& endTime,
                                      const TimeValue& cycleTime) {
-    const auto t = ParseField(typed);
-    if (!t) return {IntervalEdit::Invalid, {}};
-    if (t->ms == endTime.ms) return {IntervalEdit::Unchanged, *t};
-    if (startTime.ms < t->ms && t->ms < cycleTime.ms) return {IntervalEdit::Move, *t};
-    return {IntervalEdit::OutOfRange, *t};
+    const Outcome<TimeValue> t = ParseField(typed);
+    if (!t.ok) return {IntervalEdit::Invalid, {}};
+    if (t.value.ms == endTime.ms) return {IntervalEdit::Unchanged, t.value};
+    if (startTime.ms < t.value.ms && t.value.ms < cycleTime.ms) return {IntervalEdit::Move, t.value};
+    return {IntervalEdit::OutOfRange, t.value};
 }
 
 QueryAction InvalidTimeAction(QueryResult answer) {

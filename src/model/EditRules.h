@@ -33,7 +33,7 @@ enum class QueryMode : int {
 
 // A usable cycle length: the text parses and is not zero. An empty text is
 // refused without parsing.
-std::optional<TimeValue> ParseCycleLength(std::string_view typed);
+Outcome<TimeValue> ParseCycleLength(std::string_view typed);
 
 enum class CycleEdit {
     Invalid,    // empty, unparseable or zero

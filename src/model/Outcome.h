@@ -11,6 +11,9 @@ struct Failure {
     int line = 0;
     std::string reason;
 
+    // A failure that concerns no line of the input.
+    static Failure Because(std::string reason) { return {0, std::move(reason)}; }
+
     // As the user reads it: "line N: reason", or the reason alone.
     std::string Message() const { return line > 0 ? "line " + std::to_string(line) + ": " + reason : reason; }
 

@@ -97,7 +97,7 @@ Program CompileProgram(const Sequence& sequence) {
 
 DecodeResult DecodeProgram(std::span<const std::uint8_t> program) {
     const std::size_t size = program.size();
-    auto fail = [](std::string why) { return DecodeResult(Failure{0, std::move(why)}); };
+    auto fail = [](std::string why) { return DecodeResult(Failure::Because(std::move(why))); };
     if (size < kSmallestProgram)
         return fail("program of " + std::to_string(size) + " bytes is shorter than the " +
                     std::to_string(kSmallestProgram) + " bytes of one step");

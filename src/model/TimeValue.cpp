@@ -286,17 +286,16 @@ std::string FormatMilliseconds(std::uint32_t ms) {
 
 void FormatTime(TimeValue& value) { value.text = FormatMilliseconds(value.ms); }
 
-bool ParseTime(std::string_view input, TimeValue& value) {
+Outcome<TimeValue> ParseTime(std::string_view input) {
     // A text field never holds a NUL; one here would hide the rest of the input.
-    if (input.find('\0') != std::string_view::npos) return false;
+    if (input.find('\0') != std::string_view::npos) return Failure::Because("a NUL character in the text");
     for (const auto form : {DaysForm, HoursForm, MinutesForm, UnitForm}) {
         const FormResult result = form(input);
         if (result.kind == FormResult::NoMatch) continue;
-        if (result.kind == FormResult::Invalid) return false;
-        value = TimeValue(static_cast<std::uint32_t>(result.ms));
-        return true;
+        if (result.kind == FormResult::Invalid) return Failure::Because("not a time from 0 to 4294967295 ms");
+        return TimeValue(static_cast<std::uint32_t>(result.ms));
     }
-    return false;
+    return Failure::Because("no form of a time");
 }
 
 }  // namespace brivon

@@ -5,13 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "Outcome.h"
+
 namespace brivon {
 
 // Milliseconds per time step. Every time built from a number or parsed from
 // text is rounded down to a multiple of it. It is 1 until the program sets
-// 1000 at start-up; the compiler and the file reader divide by it.
+// kSecondStepMs at start-up; the compiler and the file reader divide by it.
 std::uint32_t TimeStep();
 void SetTimeStep(std::uint32_t millisecondsPerStep);
+
+// The step of the editor and the tool: whole seconds, as the device counts.
+inline constexpr std::uint32_t kSecondStepMs = 1000;
 
 // A time within the cycle: milliseconds (authoritative) and its text form.
 struct TimeValue {
@@ -31,10 +36,9 @@ struct TimeValue {
 void FormatTime(TimeValue& value);
 std::string FormatMilliseconds(std::uint32_t ms);
 
-// Parses what a user typed (four forms, tried in order). On success sets
-// value (rounded down to the time step, text normalised) and returns true;
-// on failure returns false and leaves value untouched. Values outside
-// 0 to 4,294,967,295 ms and non-finite numbers are invalid.
-bool ParseTime(std::string_view input, TimeValue& value);
+// Parses what a user typed (four forms, tried in order): the time, rounded
+// down to the time step with its text normalised, or why the text is none.
+// Values outside 0 to 4,294,967,295 ms and non-finite numbers are invalid.
+Outcome<TimeValue> ParseTime(std::string_view input);
 
 }  // namespace brivon

@@ -20,6 +20,11 @@ struct DisplayArea {
     ScreenRect workArea;
 };
 
+// The main window's smallest size, at which it first opens. The tool draws
+// its pictures at this size unless told otherwise.
+inline constexpr int kSmallestWindowWidth = 400;
+inline constexpr int kSmallestWindowHeight = 400;
+
 // Where the main window opens with the geometry it stored last time.
 struct WindowPlacement {
     ScreenRect rect;

@@ -69,7 +69,7 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
 }
 
 Failure CairoFailure(cairo_status_t status) {
-    return Failure{0, std::string("cannot draw the picture: ") + cairo_status_to_string(status)};
+    return Failure::Because(std::string("cannot draw the picture: ") + cairo_status_to_string(status));
 }
 
 }  // namespace brivon

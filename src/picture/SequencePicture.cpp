@@ -72,14 +72,14 @@ Outcome<PictureSize> ParsePictureSize(std::string_view text) {
         cross == std::string_view::npos ? std::nullopt : Dimension(text.substr(cross + 1));
     if (!width || !height) {
         constexpr std::size_t kLongestShownSize = 40;
-        return Failure{0, "invalid size '" + EscapedForMessage(text, kLongestShownSize) +
-                              "': give WIDTHxHEIGHT in pixels, e.g. 800x600"};
+        return Failure::Because("invalid size '" + EscapedForMessage(text, kLongestShownSize) +
+                                "': give WIDTHxHEIGHT in pixels, e.g. 800x600");
     }
     const PictureSize size{*width, *height};
     if (size.width < kSmallestPicture.width || size.height < kSmallestPicture.height ||
         size.width > kLargestPicture.width || size.height > kLargestPicture.height) {
-        return Failure{0, "size " + SizeText(size) + " out of range: from " + SizeText(kSmallestPicture) + " to " +
-                              SizeText(kLargestPicture)};
+        return Failure::Because("size " + SizeText(size) + " out of range: from " + SizeText(kSmallestPicture) +
+                                " to " + SizeText(kLargestPicture));
     }
     return size;
 }

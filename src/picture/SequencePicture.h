@@ -8,7 +8,9 @@
 
 #include "Outcome.h"
 #include "Sequence.h"
+#include "StateColours.h"
 #include "TimelineBands.h"
+#include "WindowPlacement.h"
 
 namespace brivon {
 
@@ -21,7 +23,7 @@ struct PictureSize {
 };
 
 // The editor's window as it first opens, at its smallest size.
-inline constexpr PictureSize kDefaultPictureSize{400, 400};
+inline constexpr PictureSize kDefaultPictureSize{kSmallestWindowWidth, kSmallestWindowHeight};
 // Room for the title, the headers and a timeline of a few rows.
 inline constexpr PictureSize kSmallestPicture{240, 160};
 // Large enough for a poster; an image of this size still fits in 64 MiB.
@@ -33,12 +35,12 @@ Outcome<PictureSize> ParsePictureSize(std::string_view text);
 
 // Colours as 0xRRGGBB, those of the editor's window.
 namespace picture_colour {
-inline constexpr std::uint32_t kOn = 0x00B30B;
-inline constexpr std::uint32_t kOff = 0xAF0000;
+inline constexpr std::uint32_t kOn = state_colour::kOn;
+inline constexpr std::uint32_t kOff = state_colour::kOff;
 inline constexpr std::uint32_t kOutline = 0x000000;
 inline constexpr std::uint32_t kBackground = 0xF2F1F0;
 inline constexpr std::uint32_t kText = 0x000000;
-inline constexpr std::uint32_t kStateText = 0xFFFFFF;
+inline constexpr std::uint32_t kStateText = state_colour::kText;
 }  // namespace picture_colour
 
 struct PictureRect {

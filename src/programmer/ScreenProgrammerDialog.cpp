@@ -9,12 +9,12 @@
 #include "PlatformWindow.h"
 #include "DesktopHolds.h"
 #include "ProgrammerTexts.h"
+#include "Signal.h"
 
 namespace brivon {
 
 namespace {
 constexpr int kStartStopId = 0;
-constexpr int kGaugeStepsPerByte = 10;
 // Space beside the status and around the sentence under it.
 constexpr int kTextMargin = 10;
 // The sentence under the status wraps at no fewer characters a line than
@@ -126,7 +126,7 @@ ScreenProgrammerDialog::~ScreenProgrammerDialog() {
 void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
     program = bytes;
     worker->Transmission().SetProgram(program);
-    progressGauge->SetRange(kGaugeStepsPerByte * static_cast<int>(program.size()));
+    progressGauge->SetRange(kStepsPerByte * static_cast<int>(program.size()));
 }
 
 void ScreenProgrammerDialog::AskPriority(bool asked) { sendingHolds->Leave(kPriorityNeed, !asked); }

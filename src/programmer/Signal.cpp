@@ -5,7 +5,6 @@ namespace brivon {
 namespace {
 
 constexpr int kCountdownSteps = 3;
-constexpr int kStepsPerByte = 10;
 constexpr int kStartPulseStep = 1;
 constexpr int kFirstBitStep = 2;
 
@@ -63,15 +62,18 @@ std::vector<std::uint32_t> FlipInstants(std::span<const SignalStep> steps) {
     return instants;
 }
 
-std::optional<std::vector<std::uint8_t>> DecodeFlips(std::span<const double> flipInstantsMs) {
-    if (flipInstantsMs.size() % kStepsPerByte != 0) return std::nullopt;
+Outcome<std::vector<std::uint8_t>> DecodeFlips(std::span<const double> flipInstantsMs) {
+    if (flipInstantsMs.size() % kStepsPerByte != 0)
+        return Failure::Because(std::to_string(flipInstantsMs.size()) + " flips are not ten for each byte");
     std::vector<std::uint8_t> bytes;
     bytes.reserve(flipInstantsMs.size() / kStepsPerByte);
     for (std::size_t first = 0; first < flipInstantsMs.size(); first += kStepsPerByte) {
         const auto flips = flipInstantsMs.subspan(first, kStepsPerByte);
         for (std::size_t i = 1; i < flips.size(); ++i)
-            if (!(flips[i] >= flips[i - 1])) return std::nullopt;
-        if (flips[1] - flips[0] > kBitThresholdMs) return std::nullopt;  // no start pulse
+            if (!(flips[i] >= flips[i - 1]))
+                return Failure::Because("flip " + std::to_string(first + i) + " goes back in time");
+        if (flips[1] - flips[0] > kBitThresholdMs)
+            return Failure::Because("byte " + std::to_string(bytes.size()) + " has no start pulse");
         std::uint8_t byte = 0;
         for (std::size_t bit = 0; bit < 8; ++bit)
             if (flips[bit + 2] - flips[bit + 1] > kBitThresholdMs) byte = static_cast<std::uint8_t>(byte | 1u << bit);

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "Outcome.h"
+
 namespace brivon {
 
 // What the programming dialog's status line says, by kind: the dialog words
@@ -36,6 +38,9 @@ struct SignalStep {
     bool done = false;                         // last step: "Programming...Done", button "Start"
 };
 
+// Each byte takes ten steps (a gap, a start pulse and eight bits) and ten
+// flips: the gap does not flip, the last bit flips once more to close.
+inline constexpr int kStepsPerByte = 10;
 inline constexpr std::uint32_t kCountdownStepMs = 1000;
 inline constexpr std::uint32_t kShortIntervalMs = 50;
 inline constexpr std::uint32_t kLongIntervalMs = 100;
@@ -51,8 +56,8 @@ std::vector<std::uint32_t> FlipInstants(std::span<const SignalStep> steps);
 
 // Decodes flip instants (ms, any origin) as the device would: per byte a gap,
 // a start pulse and eight bits, least significant first, an interval above
-// the threshold being a 1. Returns nothing when the flip count is not ten
-// per byte, when the instants go backwards or when a start pulse is long.
-std::optional<std::vector<std::uint8_t>> DecodeFlips(std::span<const double> flipInstantsMs);
+// the threshold being a 1. Fails when the flip count is not ten per byte,
+// when the instants go backwards or when a start pulse is long.
+Outcome<std::vector<std::uint8_t>> DecodeFlips(std::span<const double> flipInstantsMs);
 
 }  // namespace brivon

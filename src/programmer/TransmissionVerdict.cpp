@@ -9,7 +9,7 @@ namespace brivon {
 
 namespace {
 
-constexpr std::size_t kFlipsPerByte = 10;
+constexpr auto kFlipsPerByte = static_cast<std::size_t>(kStepsPerByte);
 
 // How late the program's own time of a flip may be, by source: a
 // compositor's presentation timestamps wobble by a millisecond or two; the

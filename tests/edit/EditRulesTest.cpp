@@ -11,7 +11,7 @@ namespace {
 
 class EditRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetTimeStep(1000); }
+    void SetUp() override { SetTimeStep(kSecondStepMs); }
 };
 
 struct CycleCase {
@@ -105,13 +105,21 @@ TEST_F(EditRulesTest, EndEditOfAnIntervalFrom2To4SecondsInA10SecondCycle) {
 }
 
 TEST_F(EditRulesTest, CycleLengthForTheNewSequence) {
-    EXPECT_FALSE(ParseCycleLength(""));
-    EXPECT_FALSE(ParseCycleLength("00:00:00"));
-    EXPECT_FALSE(ParseCycleLength("10"));
-    EXPECT_FALSE(ParseCycleLength("5 min "));
-    ASSERT_TRUE(ParseCycleLength("1.5h"));
-    EXPECT_EQ(ParseCycleLength("1.5h")->ms, 5'400'000u);
-    EXPECT_EQ(ParseCycleLength("12:30")->text, "00:12:30");
+    const std::pair<const char*, const char*> refused[] = {
+        {"", "nothing typed"},
+        {"00:00:00", "a cycle of no length"},
+        {"10", "no form of a time"},
+        {"5 min ", "no form of a time"},
+    };
+    for (const auto& [typed, reason] : refused) {
+        SCOPED_TRACE(typed);
+        const Outcome<TimeValue> cycle = ParseCycleLength(typed);
+        EXPECT_FALSE(cycle.ok);
+        EXPECT_EQ(cycle.failure, Failure::Because(reason));
+    }
+    ASSERT_TRUE(ParseCycleLength("1.5h").ok);
+    EXPECT_EQ(ParseCycleLength("1.5h").value.ms, 5'400'000u);
+    EXPECT_EQ(ParseCycleLength("12:30").value.text, "00:12:30");
 }
 
 TEST_F(EditRulesTest, QueryAnswers) {

@@ -57,9 +57,10 @@ public:
         seen.push_back("replace " + fs::path(path).filename().string());
         return Next<bool>(false);
     }
-    void ShowError(CommandError error) override {
+    void ShowError(CommandError error, const Failure& why) override {
         static const char* const names[] = {"save error", "open error", "program error"};
         seen.push_back(names[static_cast<int>(error)]);
+        reasons.push_back(why.Message());
     }
     void RunProgrammer(const Program& program) override {
         seen.push_back("programmer");
@@ -71,6 +72,7 @@ public:
     // false: the user cancels a question about a typed time.
     bool settlesBeforeClosing = true;
     std::vector<std::string> seen;
+    std::vector<std::string> reasons;  // why each error was shown
     Program programmed;
 
 private:
@@ -283,16 +285,23 @@ TEST_F(DocumentCommandsTest, NewAndOpenCloseTheSequenceFirst) {
     }
 }
 
-// A file that cannot be read leaves no sequence and says so.
+// A file that cannot be read leaves no sequence and says so, with the
+// reader's reason for the log.
 TEST_F(DocumentCommandsTest, OpenRefusesWhatIsNoSequenceFile) {
     WriteBytes(folder / "broken.bvq", "not a sequence\r\n");
     fs::create_directory(folder / "folder.bvq");
-    for (const std::string name : {"broken.bvq", "missing.bvq", "folder.bvq"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"broken.bvq", "line 1: not a sequence file header"},
+        {"missing.bvq", "cannot open file: No such file or directory"},
+        {"folder.bvq", "cannot open file: not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
         prompts = {};
         prompts.script = {PathOf(name)};
         commands.Open();
         EXPECT_EQ(prompts.seen, (Seen{"settle", "file to open", "open error"}));
+        EXPECT_EQ(prompts.reasons, (Seen{reason}));
         EXPECT_FALSE(document.IsOpen());
         EXPECT_EQ(document.Path(), "");
     }
@@ -383,6 +392,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveAsKeepsTheChosenFileForTheNextSave) {
     prompts.script = {folderAsTarget.string()};
     commands.SaveAs();
     EXPECT_EQ(prompts.seen, (Seen{"settle", "file to save", "save error"}));
+    EXPECT_EQ(prompts.reasons, (Seen{"cannot replace file: Is a directory"}));
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(document.Path(), folderAsTarget.string());
 
@@ -423,6 +433,9 @@ TEST_F(DocumentCommandsTest, ProgramSendsWhatFitsAndRefusesTheRest) {
     prompts = {};
     commands.Program();
     EXPECT_EQ(prompts.seen, (Seen{"settle", "program error"}));
+    EXPECT_EQ(prompts.reasons,
+              (Seen{"a program of " + std::to_string(document.Compile().size()) +
+                    " bytes does not fit the memory of device " + DeviceModelText(document.DeviceIndex())}));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
     // As in the editor and the tool: every time is whole seconds.
-    brivon::SetTimeStep(1000);
+    brivon::SetTimeStep(brivon::kSecondStepMs);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

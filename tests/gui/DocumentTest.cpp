@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <wx/log.h>
 
 #include "FileBytes.h"
 #include "SequenceFile.h"
@@ -47,6 +50,25 @@ protected:
     // Output 1 starts ON; outputs 0 and 1 change.
     const brivon::Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
     fs::path folder;
+};
+
+// Every message logged while it lives, instead of the harness's log.
+class CapturedLog : public wxLog {
+public:
+    CapturedLog() : previous(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(previous); }
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+
+    std::vector<std::pair<wxLogLevel, wxString>> records;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
+        records.emplace_back(level, message);
+    }
+
+private:
+    wxLog* previous;
 };
 
 // A stored device outside the table preselects the first model.
@@ -150,6 +172,25 @@ TEST_F(DocumentTest, FailedSaveKeepsTheSequenceModifiedAndTheOldFileIntact) {
         EXPECT_EQ(ReadBytes(file), original);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// The error boxes say the same whatever went wrong; why it went wrong goes
+// to the log as a debug message, which opens no box of its own.
+TEST_F(DocumentTest, AFailedOpenOrSaveWritesItsReasonToTheLog) {
+    using Records = std::vector<std::pair<wxLogLevel, wxString>>;
+    {
+        CapturedLog log;
+        wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(folder / "missing.bvq"),
+                      ExpectOpenError());
+        EXPECT_EQ(log.records,
+                  (Records{{wxLOG_Debug, "Brivon - Open file error: cannot open file: No such file or directory"}}));
+    }
+    OpenFile(WriteSequence("sample.bvq", sample));
+    fs::create_directory(folder / "archive.bvq");
+    CapturedLog log;
+    wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "archive.bvq"),
+                  ExpectSaveError());
+    EXPECT_EQ(log.records, (Records{{wxLOG_Debug, "Brivon - Save error!: cannot replace file: Is a directory"}}));
 }
 
 // A name holding a line break, control characters or a direction mark is

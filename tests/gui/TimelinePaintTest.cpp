@@ -30,7 +30,7 @@ std::vector<brivon::TimeValue> Seconds(const std::vector<std::uint32_t>& seconds
 class TimelinePaintTest : public WxTest {
 protected:
     void SetUp() override {
-        brivon::SetTimeStep(1000);  // whole seconds, as the main window sets at start
+        brivon::SetTimeStep(brivon::kSecondStepMs);
         parent = new wxFrame(nullptr, wxID_ANY, "rows");
         row = new SequencerOutput(parent, document, 0, kOn, kOff);
     }

@@ -63,17 +63,25 @@ TEST_F(TimeValueTest, ParsesEveryForm) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.input);
-        TimeValue value;
-        ASSERT_TRUE(ParseTime(c.input, value));
-        EXPECT_EQ(value.ms, c.ms);
-        EXPECT_EQ(value.text, c.text);
+        const Outcome<TimeValue> parsed = ParseTime(c.input);
+        ASSERT_TRUE(parsed.ok) << parsed.failure.reason;
+        EXPECT_EQ(parsed.value.ms, c.ms);
+        EXPECT_EQ(parsed.value.text, c.text);
     }
 }
 
-TEST_F(TimeValueTest, RejectsWhatIsNotATimeAndKeepsTheValue) {
-    // clang-format off
-    const char* const cases[] = {
+TEST_F(TimeValueTest, RejectsWhatIsNotATimeAndSaysWhy) {
+    const char* const noForm[] = {
         "", "   ", "5 min ", "01:02:03 ", "10", "3 hr", "5 ms", "5 SECONDZ", "min", "1:", "1::2", "12:30x",
+    };
+    for (const char* input : noForm) {
+        SCOPED_TRACE(input);
+        const Outcome<TimeValue> parsed = ParseTime(input);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.failure, Failure::Because("no form of a time"));
+    }
+    // clang-format off
+    const char* const outOfRange[] = {
         // negative numbers
         "-5 s", "-1:00", "00:-1:00", "00:00:-1", "-1d 00:00:00",
         // beyond 4,294,967,295 ms: refused, never wrapped into range
@@ -85,17 +93,16 @@ TEST_F(TimeValueTest, RejectsWhatIsNotATimeAndKeepsTheValue) {
         "inf s", "-inf s", "nan s", "1:inf", "00:00:nan",
     };
     // clang-format on
-    for (const char* input : cases) {
+    for (const char* input : outOfRange) {
         SCOPED_TRACE(input);
-        TimeValue value(42'000);
-        EXPECT_FALSE(ParseTime(input, value));
-        EXPECT_EQ(value.ms, 42'000u);
-        EXPECT_EQ(value.text, "00:00:42");
+        const Outcome<TimeValue> parsed = ParseTime(input);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.failure, Failure::Because("not a time from 0 to 4294967295 ms"));
     }
     // A NUL would end the text early for a reader of C strings.
-    TimeValue value(42'000);
-    EXPECT_FALSE(ParseTime(std::string_view("5 min\0x", 7), value));
-    EXPECT_EQ(value.ms, 42'000u);
+    const Outcome<TimeValue> withNul = ParseTime(std::string_view("5 min\0x", 7));
+    EXPECT_FALSE(withNul.ok);
+    EXPECT_EQ(withNul.failure, Failure::Because("a NUL character in the text"));
 }
 
 TEST_F(TimeValueTest, FormatsDaysHoursMinutesSeconds) {
@@ -126,9 +133,9 @@ TEST_F(TimeValueTest, BuildingFromANumberRoundsDownToTheStep) {
     const TimeValue fraction(5'500);
     EXPECT_EQ(fraction.ms, 5'500u);
     EXPECT_EQ(fraction.text, "00:00:5.5");
-    TimeValue parsed;
-    ASSERT_TRUE(ParseTime("00:00:5.5", parsed));
-    EXPECT_EQ(parsed.ms, 5'500u);
+    const Outcome<TimeValue> parsed = ParseTime("00:00:5.5");
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.value.ms, 5'500u);
 }
 
 TEST_F(TimeValueTest, ParsingAFormattedTimeGivesItBack) {
@@ -138,9 +145,9 @@ TEST_F(TimeValueTest, ParsingAFormattedTimeGivesItBack) {
     for (int i = 0; i < 2000; ++i) times.push_back(TimeValue(anyTime(random)).ms);
     for (const std::uint32_t ms : times) {
         const TimeValue original(ms);
-        TimeValue parsed;
-        ASSERT_TRUE(ParseTime(original.text, parsed)) << original.text;
-        EXPECT_EQ(parsed.ms, original.ms) << original.text;
+        const Outcome<TimeValue> parsed = ParseTime(original.text);
+        ASSERT_TRUE(parsed.ok) << original.text;
+        EXPECT_EQ(parsed.value.ms, original.ms) << original.text;
     }
 }
 
@@ -153,12 +160,9 @@ TEST_F(TimeValueTest, IgnoresTheProcessLocale) {
     ASSERT_TRUE(decimalComma.Active());
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     ScopedTimeStep milliseconds(1);
-    TimeValue value;
-    EXPECT_TRUE(ParseTime("1.5h", value));
-    EXPECT_EQ(value.ms, 5'400'000u);
-    EXPECT_TRUE(ParseTime("00:00:05.7", value));
-    EXPECT_EQ(value.ms, 5'700u);
-    EXPECT_FALSE(ParseTime("1,5h", value));
+    EXPECT_EQ(ParseTime("1.5h").value.ms, 5'400'000u);
+    EXPECT_EQ(ParseTime("00:00:05.7").value.ms, 5'700u);
+    EXPECT_FALSE(ParseTime("1,5h").ok);
     EXPECT_EQ(FormatMilliseconds(5'500), "00:00:5.5");
 }
 

@@ -55,7 +55,7 @@ std::string RunsText(const std::vector<ColourRun>& runs) {
 class RenderedPictureTest : public WxTest {
 protected:
     void SetUp() override {
-        SetTimeStep(1000);  // whole seconds, as the editor and the tool use
+        SetTimeStep(kSecondStepMs);
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         parent = new wxFrame(nullptr, wxID_ANY, "rows");
     }

@@ -135,9 +135,9 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     }
     EXPECT_GE(sent.seen.front().atMs - sent.clickedMs, 3000.0) << "the first flip comes after the countdown";
     const auto received = brivon::DecodeFlips(ChangeInstants(sent.seen));
-    ASSERT_TRUE(received.has_value());
-    EXPECT_EQ(*received, program);
-    const brivon::DecodeResult stored = brivon::DecodeProgram(*received);
+    ASSERT_TRUE(received.ok) << received.failure.reason;
+    EXPECT_EQ(received.value, program);
+    const brivon::DecodeResult stored = brivon::DecodeProgram(received.value);
     EXPECT_TRUE(stored.ok) << stored.failure.Message();
     EXPECT_EQ(stored.value.steps.size(), 3u);
 

@@ -96,27 +96,32 @@ TEST(SignalTest, TheDeviceReadsBackWhatWasSent) {
         Bytes program(1 + random() % 127);
         for (std::uint8_t& byte : program) byte = static_cast<std::uint8_t>(anyByte(random));
         const std::vector<std::uint32_t> flips = FlipInstants(BuildSignal(program));
-        EXPECT_EQ(DecodeFlips(AsDouble(flips)), program);
+        EXPECT_EQ(DecodeFlips(AsDouble(flips)).value, program);
 
         // Each flip's repaint comes on top of its pause and the scheduler adds
         // its own jitter; 50 and 100 ms stay on their sides of the threshold.
         std::vector<double> late;
         for (std::size_t i = 0; i < flips.size(); ++i) late.push_back(flips[i] + 2.0 * i + jitter(random));
-        EXPECT_EQ(DecodeFlips(late), program);
+        const Outcome<Bytes> decoded = DecodeFlips(late);
+        ASSERT_TRUE(decoded.ok) << decoded.failure.reason;
+        EXPECT_EQ(decoded.value, program);
     }
 }
 
-TEST(SignalTest, FlipsThatAreNotWholeBytesDecodeToNothing) {
+TEST(SignalTest, FlipsThatAreNotWholeBytesDecodeToNothingAndSayWhy) {
     const std::vector<double> flips = AsDouble(FlipInstants(BuildSignal(Bytes{0x56, 0xA5})));
-    EXPECT_FALSE(DecodeFlips(std::vector<double>(flips.begin(), flips.end() - 1)));
-    EXPECT_EQ(DecodeFlips(std::vector<double>{}), Bytes{});
+    EXPECT_EQ(DecodeFlips(std::vector<double>(flips.begin(), flips.end() - 1)).failure,
+              Failure::Because("19 flips are not ten for each byte"));
+    const Outcome<Bytes> nothing = DecodeFlips(std::vector<double>{});
+    EXPECT_TRUE(nothing.ok);
+    EXPECT_EQ(nothing.value, Bytes{});
 
     std::vector<double> longStartPulse = flips;
-    longStartPulse[0] -= 60;
-    EXPECT_FALSE(DecodeFlips(longStartPulse));
+    longStartPulse[10] -= 60;
+    EXPECT_EQ(DecodeFlips(longStartPulse).failure, Failure::Because("byte 1 has no start pulse"));
     std::vector<double> backwards = flips;
     std::swap(backwards[4], backwards[5]);
-    EXPECT_FALSE(DecodeFlips(backwards));
+    EXPECT_EQ(DecodeFlips(backwards).failure, Failure::Because("flip 5 goes back in time"));
 }
 
 }  // namespace

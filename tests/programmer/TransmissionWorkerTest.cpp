@@ -116,7 +116,7 @@ TEST_P(DeadlineTest, PausesEndAtTheirNominalInstantsWhateverTheRepaintsCost) {
     for (const std::uint8_t byte : program) ones += __builtin_popcount(byte);
     EXPECT_DOUBLE_EQ(rig.clock.Deadlines().back(), 3000.0 + 500.0 * program.size() + 50.0 * ones);
 
-    EXPECT_EQ(DecodeFlips(flips), program);
+    EXPECT_EQ(DecodeFlips(flips).value, program);
     const Events events = rig.recorder.Snapshot();
     EXPECT_EQ(Count(events, "progress 100"), 1);
     EXPECT_EQ(Events(events.end() - 3, events.end()), (Events{"status done", "label Start", "reset"}));
@@ -317,7 +317,7 @@ TEST(FramePacedTest, HandsOverEveryChangeWithItsInstantAndNeverPauses) {
         if (event.ends_with(" flip")) flipInstants.push_back(std::stod(event.substr(6)));
     const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
     EXPECT_EQ(flipInstants, std::vector<double>(nominal.begin(), nominal.end()));
-    EXPECT_EQ(DecodeFlips(flipInstants), program);
+    EXPECT_EQ(DecodeFlips(flipInstants).value, program);
 }
 
 // Before each change runs, the next one is already handed over: a late

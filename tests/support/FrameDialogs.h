@@ -121,9 +121,9 @@ protected:
         EXPECT_EQ(dialog->GetTitle(), "Brivon - About");
         EXPECT_EQ(dialog->GetName(), "AboutDlg");
         const auto labels = ChildrenOf<wxStaticText>(dialog);
-        EXPECT_TRUE(labels.size() == 1 &&
-                    labels.front()->GetLabel() ==
-                        "Brivon Sequencer\nVersion 1.20\nProduct Number: 7731604\nhttps://brivon.org/");
+        EXPECT_TRUE(labels.size() == 1 && labels.front()->GetLabel() ==
+                                              "Brivon Sequencer\nVersion " BRIVON_VERSION
+                                              "\nProduct Number: 7731604\nhttps://brivon.org/");
         const auto buttons = ChildrenOf<wxButton>(dialog);
         EXPECT_TRUE(buttons.size() == 1 && buttons.front()->GetId() == wxID_OK && buttons.front()->GetLabel() == "OK");
         return wxID_OK;

@@ -209,7 +209,8 @@ Reception Receive(std::vector<double> seenMs, std::span<const std::uint32_t> nom
         reception.intervalErrorsMs.push_back(seen - nominal);
         if ((seen > kBitThresholdMs) != (nominal > kBitThresholdMs)) ++reception.misreadIntervals;
     }
-    reception.decoded = DecodeFlips(seenMs) == program;
+    const Outcome<Program> decoded = DecodeFlips(seenMs);
+    reception.decoded = decoded.ok && decoded.value == program;
     reception.seenMs = std::move(seenMs);
     return reception;
 }
