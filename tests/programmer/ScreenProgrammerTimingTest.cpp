@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FlipIntervals.h"
+#include "NamedCase.h"
 #include "ScreenProgrammerDialogFixture.h"
 #include "StallProbe.h"
 
@@ -22,6 +23,12 @@
 namespace brivon {
 
 namespace {
+
+// The tests over whether the dialog may pace its flips by the display's
+// frames, named after what paces them.
+std::string PacingName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "DisplayFrames" : "Deadlines";
+}
 
 class SendTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -161,8 +168,7 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     EXPECT_GE(exact, (flips.size() - 1) * 95 / 100) << "intervals sent and seen exactly their frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(PacedBy, SendTest, ::testing::Values(true, false),
-                         [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
+INSTANTIATE_TEST_SUITE_P(PacedBy, SendTest, ::testing::Values(true, false), PacingName);
 
 class HeldUpTest : public SendTest {};
 
@@ -238,14 +244,11 @@ TEST_P(HeldUpTest, AMisreadIntervalEndsInFailedWithTheReasonAndStartSendsAgain) 
     EXPECT_TRUE(seen.reasonGone) << "the reason goes with a new Start";
 }
 
-INSTANTIATE_TEST_SUITE_P(PacedBy, HeldUpTest, ::testing::Values(true, false),
-                         [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
+INSTANTIATE_TEST_SUITE_P(PacedBy, HeldUpTest, ::testing::Values(true, false), PacingName);
 
-struct CloseCase {
-    const char* name;
+struct CloseCase : NamedCase {
     int stage;  // 0 ready, 1 counting down, 2 sending a byte
     bool closeBox;
-    friend void PrintTo(const CloseCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class ScreenProgrammerCloseTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -297,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
                                            CloseCase{"CountdownByExit", 1, false},
                                            CloseCase{"CountdownByCloseBox", 1, true}, CloseCase{"ByteByExit", 2, false},
                                            CloseCase{"ByteByCloseBox", 2, true}),
-                         [](const auto& testInfo) { return testInfo.param.name; });
+                         CaseName());
 
 // Round after round in one process, as a user who opens the dialog again
 // and again and closes it at any moment of the countdown or the bytes, paced
