@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <stop_token>
 #include <string>
@@ -125,6 +126,16 @@ TEST_P(DeadlineTest, PausesEndAtTheirNominalInstantsWhateverTheRepaintsCost) {
 
 INSTANTIATE_TEST_SUITE_P(RepaintCostMs, DeadlineTest, ::testing::Values(0, 7));
 
+// A hook for the fake clock's pauses or the fake GUI thread's changes that
+// presses Stop, noted as "Stop", at the one numbered at.
+std::function<void(int)> PressStopAt(WorkerRig& rig, int at) {
+    return [&rig, at](int index) {
+        if (index != at) return;
+        rig.recorder.Add("Stop");
+        rig.worker.Stop();
+    };
+}
+
 struct StopCase : NamedCase {
     int pause;  // the pause during which Stop is pressed
     bool closingFlip;
@@ -138,11 +149,7 @@ class StopTest : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopTest, EndsAfterTheCurrentStepAndResetsThePanel) {
     const StopCase& stop = GetParam();
     WorkerRig rig(kTwoBytes);
-    rig.clock.onPause = [&](int pause) {
-        if (pause != stop.pause) return;
-        rig.recorder.Add("Stop");
-        rig.worker.Stop();
-    };
+    rig.clock.onPause = PressStopAt(rig, stop.pause);
     rig.Launch();
     ASSERT_TRUE(rig.Transmit());
 
@@ -222,11 +229,7 @@ class LateStopTest : public ::testing::TestWithParam<LateStopCase> {};
 TEST_P(LateStopTest, ChangesOfAStoppedTransmissionLeaveTheTextsAlone) {
     const LateStopCase& late = GetParam();
     WorkerRig rig(kTwoBytes);
-    rig.gui.beforeChange = [&](int post) {
-        if (post != late.post) return;
-        rig.recorder.Add("Stop");
-        rig.worker.Stop();
-    };
+    rig.gui.beforeChange = PressStopAt(rig, late.post);
     rig.Launch();
     ASSERT_TRUE(rig.Transmit());
 
