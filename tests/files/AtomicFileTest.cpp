@@ -35,15 +35,6 @@ bool WriteReporting(const std::filesystem::path& path, std::string_view contents
     return written.ok;
 }
 
-// Everything a file descriptor yields until its end.
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[256];
-    ssize_t count = 0;
-    while ((count = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(count));
-    return text;
-}
-
 // Saves with the file size limited to a kilobyte, so the write fails
 // half-way. The limit also binds root. The kernel ends a process that
 // writes beyond it with SIGXFSZ, unless it ignores the signal, as the save
@@ -608,31 +599,14 @@ TEST(AtomicFile, WithoutProcSavesThroughANamedTemporaryFile) {
     WriteBytes(target, "old contents");
     ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
 
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(report[0]);
-        std::string message;
+    const std::string message = InChild([&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
-            message = std::string("skip: cannot hide /proc: ") + std::strerror(errno);
-        } else {
-            std::string error;
-            message = WriteReporting(target, "new", error) ? "saved" : error;
-            message += "; " + WriteAtMostAKilobyte(target);
-        }
-        const bool reported =
-            ::write(report[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
-        ::_exit(reported ? 0 : 1);
-    }
-    ::close(report[1]);
-    const std::string message = ReadAll(report[0]);
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            return std::string("skip: cannot hide /proc: ") + std::strerror(errno);
+        std::string error;
+        const std::string saved = WriteReporting(target, "new", error) ? "saved" : error;
+        return saved + "; " + WriteAtMostAKilobyte(target);
+    });
     if (message.starts_with("skip: ")) GTEST_SKIP() << message.substr(6);
 
     EXPECT_EQ(message, "saved; cannot write file: File too large");

@@ -37,7 +37,7 @@ std::string NoClosingLineWarning(const std::string& path) {
     return "brivon-seq: " + path + ": warning: no closing line, the file may be cut short\n";
 }
 
-class Cli : public testing::Test {
+class Cli : public ToolTest {
 protected:
     void SetUp() override {
         WriteBytes(example, kWorkedExampleFile);
@@ -47,11 +47,6 @@ protected:
                    "\t<norepeat/>\r\n");
     }
 
-    CommandOutcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-        return RunTool(args, folder.Path(), input);
-    }
-
-    TempFolder folder;
     const std::string example = (folder / "example.bvq").string();
     const std::string invalid = (folder / "invalid.bvq").string();
     const std::string missing = (folder / "missing.bvq").string();

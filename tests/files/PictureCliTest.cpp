@@ -17,7 +17,6 @@
 #include "FileBytes.h"
 #include "PictureCases.h"
 #include "SequenceFile.h"
-#include "TempFolder.h"
 #include "ToolRun.h"
 #include "WorkedExample.h"
 
@@ -26,20 +25,7 @@ namespace {
 
 std::string SizeText(PictureSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
-class PictureCli : public testing::Test {
-protected:
-    CommandOutcome Run(const std::vector<std::string>& args, const std::string& input = "") {
-        return RunTool(args, folder.Path(), input);
-    }
-
-    std::string Saved(const Sequence& sequence, const std::string& name = "sequence.bvq") {
-        const std::string path = (folder / name).string();
-        WriteBytes(path, WriteSequenceText(sequence));
-        return path;
-    }
-
-    TempFolder folder;
-};
+using PictureCli = ToolTest;
 
 // An SVG document read back by libxml2.
 class SvgDocument {

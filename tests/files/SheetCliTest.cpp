@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "FileBytes.h"
 #include "PictureCases.h"
-#include "SequenceFile.h"
-#include "TempFolder.h"
 #include "ToolRun.h"
 #include "WorkedExample.h"
 
@@ -41,16 +38,8 @@ std::string Row(std::size_t output, const std::string& time, const std::string& 
     return " " + std::to_string(output) + " " + time + (ms.empty() ? "" : " " + ms) + (on ? " ON" : " OFF");
 }
 
-class SheetCli : public testing::Test {
+class SheetCli : public ToolTest {
 protected:
-    CommandOutcome Run(const std::vector<std::string>& args) { return RunTool(args, folder.Path()); }
-
-    std::string Saved(const Sequence& sequence, const std::string& name) {
-        const std::string path = (folder / name).string();
-        WriteBytes(path, WriteSequenceText(sequence));
-        return path;
-    }
-
     // The sheet of file made by the tool, read back by poppler's tools.
     struct Sheet {
         std::string text;  // collapsed
@@ -69,8 +58,6 @@ protected:
         EXPECT_EQ(info.status, 0) << info.err;
         return {Collapsed(text.out), info.out};
     }
-
-    TempFolder folder;
 };
 
 // The value pdfinfo gives after label, e.g. "Pages:".

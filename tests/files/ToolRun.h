@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "CommandRun.h"
+#include "FileBytes.h"
+#include "SequenceFile.h"
+#include "TempFolder.h"
 
 namespace brivon {
 
@@ -20,6 +23,23 @@ inline CommandOutcome RunTool(const std::vector<std::string>& args, const std::f
     command.insert(command.end(), args.begin(), args.end());
     return RunCommand(command, folder, input);
 }
+
+// A fixture that runs the tool in a temporary folder of its own.
+class ToolTest : public testing::Test {
+protected:
+    CommandOutcome Run(const std::vector<std::string>& args, const std::string& input = "") {
+        return RunTool(args, folder.Path(), input);
+    }
+
+    // sequence saved in folder as the editor writes it; the file's path.
+    std::string Saved(const Sequence& sequence, const std::string& name = "sequence.bvq") {
+        const std::string path = (folder / name).string();
+        WriteBytes(path, WriteSequenceText(sequence));
+        return path;
+    }
+
+    TempFolder folder;
+};
 
 // A usage error: status 2, nothing on standard output, and on standard
 // error three lines: the problem, the usage line of the command at hand

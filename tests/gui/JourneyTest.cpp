@@ -15,17 +15,9 @@ class JourneyTest : public TimeFieldTest {
 protected:
     // Clicks into the field, empties it and types text, then Enter.
     void TypeWithKeys(wxTextCtrl* field, const char* text) {
-        if (wxWindow::FindFocus() != field) {
-            ClickAt(field, wxPoint(field->GetSize().x / 2, field->GetSize().y / 2));
-            ASSERT_TRUE(FocusIn(field));
-        }
-        field->ChangeValue("");
-        wxUIActionSimulator keyboard;
-        keyboard.Text(text);
-        keyboard.Char(WXK_RETURN);
+        TypeKeys(field, text);
+        wxUIActionSimulator().Char(WXK_RETURN);
     }
-
-    std::vector<std::uint32_t> ChangesOf(std::size_t row) const { return TimeFieldTest::ChangesOf(row); }
 };
 
 // From an empty window to a saved sequence and back in a new window, all

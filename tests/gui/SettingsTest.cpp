@@ -17,19 +17,6 @@ namespace {
 
 class SettingsTest : public WxTest {
 protected:
-    void WriteStore(const std::string& text) {
-        std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
-        std::ofstream(settingsHome.SettingsFile()) << text;
-    }
-
-    std::optional<long> StoredValue(const char* key) {
-        wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
-                           wxCONFIG_USE_LOCAL_FILE);
-        long value = 0;
-        if (!store.Read(wxString("/Sequencer/") + key, &value)) return std::nullopt;
-        return value;
-    }
-
     // Starts the window, records what it shows, and closes it as the user would.
     struct Seen {
         wxPoint position;

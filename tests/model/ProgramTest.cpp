@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "DeviceTable.h"
 #include "ModelTestSupport.h"
 #include "Program.h"
+#include "RandomSequence.h"
 #include "Sequence.h"
 #include "WorkedExample.h"
 
@@ -209,16 +209,8 @@ std::uint8_t DeviceStatesAt(const DecodedProgram& program, std::uint32_t second)
 TEST_F(ProgramTest, CompiledProgramsRunTheChangeLists) {
     std::mt19937 random(2024);
     for (int round = 0; round < 300; ++round) {
-        const int device = static_cast<int>(random() % kDeviceCount);
-        const std::uint32_t cycleSeconds = 1 + random() % 600;
-        Sequence sequence = Sequence::ForDevice(device, Seconds(cycleSeconds));
-        sequence.repeat = random() % 2 == 0;
-        std::uniform_int_distribution<std::uint32_t> anySecond(0, cycleSeconds);
-        for (ChangeList& output : sequence.outputs) {
-            output.SetInitialState(random() % 2 == 0);
-            const std::uint32_t changes = random() % 12;
-            for (std::uint32_t i = 0; i < changes; ++i) output.AddChange(Seconds(anySecond(random)));
-        }
+        const Sequence sequence = RandomSequence(random, 600);
+        const std::uint32_t cycleSeconds = sequence.cycle.ms / 1000;
         SCOPED_TRACE("round " + std::to_string(round));
 
         const DecodeResult decoded = DecodeProgram(CompileProgram(sequence));

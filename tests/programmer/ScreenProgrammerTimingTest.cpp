@@ -13,6 +13,7 @@
 
 #include "DesktopDisturbance.h"
 #include "FlipIntervals.h"
+#include "NamedCase.h"
 #include "ScreenProgrammerDialogFixture.h"
 #include "StallProbe.h"
 
@@ -24,6 +25,12 @@
 namespace brivon {
 
 namespace {
+
+// The tests over whether the dialog may pace its flips by the display's
+// frames, named after what paces them.
+std::string PacingName(const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "DisplayFrames" : "Deadlines";
+}
 
 class SendTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -163,8 +170,7 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     EXPECT_GE(exact, (flips.size() - 1) * 95 / 100) << "intervals sent and seen exactly their frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(PacedBy, SendTest, ::testing::Values(true, false),
-                         [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
+INSTANTIATE_TEST_SUITE_P(PacedBy, SendTest, ::testing::Values(true, false), PacingName);
 
 class HeldUpTest : public SendTest {};
 
@@ -240,20 +246,17 @@ TEST_P(HeldUpTest, AMisreadIntervalEndsInFailedWithTheReasonAndStartSendsAgain) 
     EXPECT_TRUE(seen.reasonGone) << "the reason goes with a new Start";
 }
 
-INSTANTIATE_TEST_SUITE_P(PacedBy, HeldUpTest, ::testing::Values(true, false),
-                         [](const auto& testInfo) { return testInfo.param ? "DisplayFrames" : "Deadlines"; });
+INSTANTIATE_TEST_SUITE_P(PacedBy, HeldUpTest, ::testing::Values(true, false), PacingName);
 
 // What another program does to the dialog while it sends, for a moment.
 enum class Hiding { ScreenSaver, Unmap, Popup, PopupBesideThePanel, PartlyOffScreen };
 
-struct HidingCase {
-    const char* name;
+struct HidingCase : NamedCase {
     Hiding hiding;
     // The sentence under "Programming...Failed" up to the byte and from
     // its count on; none where the transmission must still end Done.
     const char* sentenceStart;
     const char* sentenceEnd;
-    friend void PrintTo(const HidingCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class HiddenPanelTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<HidingCase> {};
@@ -373,14 +376,12 @@ INSTANTIATE_TEST_SUITE_P(
         HidingCase{"PartlyOffScreen", Hiding::PartlyOffScreen, "The panel went partly off the screen at byte",
                    " of 10, so the device cannot have read this program\\. "
                    "Move the window wholly onto the screen and press Start to send it again\\."}),
-    [](const auto& testInfo) { return testInfo.param.name; });
+    CaseName());
 // clang-format on
 
-struct CloseCase {
-    const char* name;
+struct CloseCase : NamedCase {
     int stage;  // 0 ready, 1 counting down, 2 sending a byte
     bool closeBox;
-    friend void PrintTo(const CloseCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class ScreenProgrammerCloseTest : public ScreenProgrammerDialogTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -432,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Stage, ScreenProgrammerCloseTest,
                                            CloseCase{"CountdownByExit", 1, false},
                                            CloseCase{"CountdownByCloseBox", 1, true}, CloseCase{"ByteByExit", 2, false},
                                            CloseCase{"ByteByCloseBox", 2, true}),
-                         [](const auto& testInfo) { return testInfo.param.name; });
+                         CaseName());
 
 // Round after round in one process, as a user who opens the dialog again
 // and again and closes it at any moment of the countdown or the bytes, paced

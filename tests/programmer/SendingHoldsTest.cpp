@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NamedCase.h"
 #include "SendingHolds.h"
 #include "ThreadPriority.h"
 
@@ -47,8 +48,7 @@ SendingHolds MakeHolds(const std::vector<std::vector<std::string>>& needs, Log& 
     return SendingHolds(std::move(allNeeds));
 }
 
-struct HoldCase {
-    const char* name;
+struct HoldCase : NamedCase {
     std::vector<std::vector<std::string>> needs;
     Log taken;  // the calls at Take
     std::vector<int> heldWays;
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, SendingHoldsCaseTest,
                                                     {"take saver", "take portal", "take screensaver", "take direct"},
                                                     {0, -1, -1},
                                                     {"release saver"}}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+                         CaseName());
 
 // Start while held takes nothing twice; a second Release, or one without a
 // Take, gives nothing back; the next Take asks again; the destructor lets

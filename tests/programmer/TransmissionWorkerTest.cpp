@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <stop_token>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "FakeTransmission.h"
+#include "NamedCase.h"
 #include "Signal.h"
 
 namespace brivon::testing {
@@ -124,11 +126,19 @@ TEST_P(DeadlineTest, PausesEndAtTheirNominalInstantsWhateverTheRepaintsCost) {
 
 INSTANTIATE_TEST_SUITE_P(RepaintCostMs, DeadlineTest, ::testing::Values(0, 7));
 
-struct StopCase {
-    const char* name;
+// A hook for the fake clock's pauses or the fake GUI thread's changes that
+// presses Stop, noted as "Stop", at the one numbered at.
+std::function<void(int)> PressStopAt(WorkerRig& rig, int at) {
+    return [&rig, at](int index) {
+        if (index != at) return;
+        rig.recorder.Add("Stop");
+        rig.worker.Stop();
+    };
+}
+
+struct StopCase : NamedCase {
     int pause;  // the pause during which Stop is pressed
     bool closingFlip;
-    friend void PrintTo(const StopCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class StopTest : public ::testing::TestWithParam<StopCase> {};
@@ -139,11 +149,7 @@ class StopTest : public ::testing::TestWithParam<StopCase> {};
 TEST_P(StopTest, EndsAfterTheCurrentStepAndResetsThePanel) {
     const StopCase& stop = GetParam();
     WorkerRig rig(kTwoBytes);
-    rig.clock.onPause = [&](int pause) {
-        if (pause != stop.pause) return;
-        rig.recorder.Add("Stop");
-        rig.worker.Stop();
-    };
+    rig.clock.onPause = PressStopAt(rig, stop.pause);
     rig.Launch();
     ASSERT_TRUE(rig.Transmit());
 
@@ -164,13 +170,11 @@ INSTANTIATE_TEST_SUITE_P(During, StopTest,
                                            StopCase{"StartPulse", 4, false}, StopCase{"ADataBit", 7, false},
                                            StopCase{"AByteLastBit", kFirstByteLastBitPause, true},
                                            StopCase{"TheLastBit", kTwoBytesPauses - 1, true}),
-                         [](const auto& testInfo) { return testInfo.param.name; });
+                         CaseName());
 
-struct RestartCase {
-    const char* name;
+struct RestartCase : NamedCase {
     int stopPause;          // -1: let the first transmission finish
     bool startInSamePause;  // Start again before the worker sees the Stop
-    friend void PrintTo(const RestartCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class RestartTest : public ::testing::TestWithParam<RestartCase> {};
@@ -210,13 +214,11 @@ INSTANTIATE_TEST_SUITE_P(After, RestartTest,
                          ::testing::Values(RestartCase{"Done", -1, false}, RestartCase{"StopInTheCountdown", 1, false},
                                            RestartCase{"StopInAByte", 7, false},
                                            RestartCase{"StopAndStartWithinOneStep", 7, true}),
-                         [](const auto& testInfo) { return testInfo.param.name; });
+                         CaseName());
 
-struct LateStopCase {
-    const char* name;
+struct LateStopCase : NamedCase {
     int post;  // the change that the Stop reaches the GUI thread before
     Events afterStop;
-    friend void PrintTo(const LateStopCase& testCase, std::ostream* out) { *out << testCase.name; }
 };
 
 class LateStopTest : public ::testing::TestWithParam<LateStopCase> {};
@@ -227,11 +229,7 @@ class LateStopTest : public ::testing::TestWithParam<LateStopCase> {};
 TEST_P(LateStopTest, ChangesOfAStoppedTransmissionLeaveTheTextsAlone) {
     const LateStopCase& late = GetParam();
     WorkerRig rig(kTwoBytes);
-    rig.gui.beforeChange = [&](int post) {
-        if (post != late.post) return;
-        rig.recorder.Add("Stop");
-        rig.worker.Stop();
-    };
+    rig.gui.beforeChange = PressStopAt(rig, late.post);
     rig.Launch();
     ASSERT_TRUE(rig.Transmit());
 
@@ -243,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Before, LateStopTest,
                          ::testing::Values(LateStopCase{"TheFirstGap", 3, {"pause 50", "reset"}},
                                            LateStopCase{"TheStartPulse", 4, {"flip", "pause 50", "reset"}},
                                            LateStopCase{"TheEnd", kTwoBytesPosts - 2, {"flip", "reset"}}),
-                         [](const auto& testInfo) { return testInfo.param.name; });
+                         CaseName());
 
 // The dialog closing in the middle of the transmission: the worker returns
 // at once and never touches the view again, whether it is pausing or waiting

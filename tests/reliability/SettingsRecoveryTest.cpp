@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -18,11 +17,6 @@ class SettingsRecoveryTest : public WxTest {
 protected:
     void TearDown() override {
         if (frame) DestroyFrame();
-    }
-
-    void WriteStore(const std::string& text) {
-        std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
-        std::ofstream(settingsHome.SettingsFile(), std::ios::trunc) << text;
     }
 
     void Start() {

@@ -97,6 +97,12 @@ protected:
         ASSERT_TRUE(PumpUntilEachSeen(paints, frame->GetOutputs())) << "the rows never reached the screen";
     }
     SequencerOutput* Row(std::size_t i) const { return frame->GetOutputs().at(i); }
+    // The change times of row, in ms.
+    std::vector<std::uint32_t> ChangesOf(std::size_t row) const {
+        std::vector<std::uint32_t> ms;
+        for (const brivon::TimeValue& change : Row(row)->Changes()) ms.push_back(change.ms);
+        return ms;
+    }
     // A client point of row at the given time of the cycle (horizontally centred).
     static wxPoint PointAt(SequencerOutput* row, double fractionOfCycle, int dx = 0) {
         const wxSize size = row->GetSize();

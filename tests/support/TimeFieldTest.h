@@ -150,12 +150,6 @@ protected:
 
     void Select(std::size_t row, int interval) { Row(row)->SetSelectedInterval(interval); }
 
-    std::vector<std::uint32_t> ChangesOf(std::size_t row) const {
-        std::vector<std::uint32_t> ms;
-        for (const brivon::TimeValue& change : Row(row)->Changes()) ms.push_back(change.ms);
-        return ms;
-    }
-
     // The focus is in window, or comes there soon.
     bool FocusIn(const wxWindow* window) {
         return PumpUntil([&] { return wxWindow::FindFocus() == window; }, std::chrono::milliseconds(1000));

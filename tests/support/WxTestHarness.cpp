@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
+#include <wx/fileconf.h>
 #include <wx/stdpaths.h>
 #include <wx/uiaction.h>
 
@@ -101,6 +103,19 @@ ScopedSettingsHome::~ScopedSettingsHome() {
 }
 
 std::filesystem::path ScopedSettingsHome::SettingsFile() const { return root / ".config" / "Brivon Controls.conf"; }
+
+void WxTest::WriteStore(const std::string& text) const {
+    std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
+    std::ofstream(settingsHome.SettingsFile()) << text;
+}
+
+std::optional<long> WxTest::StoredValue(const char* key) const {
+    wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
+                       wxCONFIG_USE_LOCAL_FILE);
+    long value = 0;
+    if (!store.Read(wxString("/Sequencer/") + key, &value)) return std::nullopt;
+    return value;
+}
 
 void ClickAt(wxWindow* window, const wxPoint& clientPoint) {
     wxUIActionSimulator simulator;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,12 @@ private:
 // any dialog a test did not expect.
 class WxTest : public ::testing::Test {
 protected:
+    // Writes text as the whole settings store, as a program or a user may
+    // have left it.
+    void WriteStore(const std::string& text) const;
+    // The number stored under key in the store's Sequencer group, if any.
+    std::optional<long> StoredValue(const char* key) const;
+
     ScopedSettingsHome settingsHome;
     GTestModalHook unexpectedDialogs;
 };

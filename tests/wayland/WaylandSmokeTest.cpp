@@ -9,13 +9,11 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/display.h>
-#include <wx/fileconf.h>
 
 #include "FlipIntervals.h"
 #include "FrameDialogs.h"
@@ -124,12 +122,6 @@ protected:
     static std::uint32_t AddedAt(SequencerOutput* row, double fractionOfCycle) {
         const double y = PointAt(row, fractionOfCycle).y;
         return static_cast<std::uint32_t>(y / row->GetSize().y * 60) * 1000;
-    }
-
-    std::vector<std::uint32_t> ChangesOf(std::size_t row) const {
-        std::vector<std::uint32_t> ms;
-        for (const brivon::TimeValue& change : Row(row)->Changes()) ms.push_back(change.ms);
-        return ms;
     }
 
     void AddChange(std::size_t row, double fractionOfCycle) {
@@ -305,19 +297,6 @@ TEST_F(WaylandWindowTest, ExitAsksToSaveAModifiedSequenceAndCloses) {
 class WaylandGeometryTest : public WxTest {
 protected:
     void SetUp() override { ASSERT_TRUE(UnderWayland()) << "not a Wayland client: run through wayland-smoke.sh"; }
-
-    void WriteStore(const std::string& text) {
-        std::filesystem::create_directories(settingsHome.SettingsFile().parent_path());
-        std::ofstream(settingsHome.SettingsFile()) << text;
-    }
-
-    std::optional<long> StoredValue(const char* key) const {
-        wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
-                           wxCONFIG_USE_LOCAL_FILE);
-        long value = 0;
-        if (!store.Read(wxString("/Sequencer/") + key, &value)) return std::nullopt;
-        return value;
-    }
 
     // Starts the window and returns its size once shown; closes it with size.
     wxSize StartAndCloseAt(std::optional<wxSize> size = std::nullopt) {
