@@ -48,6 +48,7 @@ done
 expect_file usr/share/mime/packages/brivon-sequencer.xml
 expect_file usr/share/man/man1/brivon-seq.1.gz
 expect_file usr/share/bash-completion/completions/brivon-seq
+expect_file usr/share/doc/brivon-sequencer/examples/worked-example.bvq
 if $has_gui; then
     expect_file usr/share/man/man1/brivon-sequencer.1.gz
     expect_file "usr/share/applications/$app_id.desktop"
@@ -113,6 +114,10 @@ done
 "$root/usr/bin/brivon-seq" --version >"$work/version.out" 2>&1 || fail "brivon-seq --version failed: $(cat "$work/version.out")"
 [ "$(cat "$work/version.out")" = "brivon-seq $version" ] ||
     fail "brivon-seq --version printed '$(cat "$work/version.out")', expected 'brivon-seq $version'"
+
+# The example the manual page's examples use, read by the packaged tool.
+"$root/usr/bin/brivon-seq" check "$share/doc/brivon-sequencer/examples/worked-example.bvq" >"$work/check.out" 2>&1 ||
+    fail "brivon-seq check on the packaged worked example failed: $(cat "$work/check.out")"
 
 # The installed completion, tried against the installed tool; 77 means bash is missing.
 "$(dirname "$0")/test-completion.sh" "$share/bash-completion/completions/brivon-seq" "$root/usr/bin/brivon-seq" \

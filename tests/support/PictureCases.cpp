@@ -63,4 +63,16 @@ Sequence ManyChanges(int changesPerOutput) {
     return sequence;
 }
 
+PictureSize PngSize(const std::string& bytes) {
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, signature.size(), signature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {};
+    const auto at = [&](std::size_t offset) {
+        int value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
+        return value;
+    };
+    return {at(16), at(20)};
+}
+
 }  // namespace brivon

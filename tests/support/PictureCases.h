@@ -25,4 +25,7 @@ std::vector<PictureCase> PictureCases();
 // outputs' changes a little apart.
 Sequence ManyChanges(int changesPerOutput);
 
+// Width and height from a PNG's header chunk; 0x0 for bytes that are no PNG.
+PictureSize PngSize(const std::string& bytes);
+
 }  // namespace brivon
