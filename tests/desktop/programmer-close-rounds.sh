@@ -46,17 +46,9 @@ printf '\t<output num="2" state="0">\r\n\t</output>\r\n\t<output num="3" state="
     >>"$work/example.bvq"
 printf '</BrivonSequencer>\r\n' >>"$work/example.bvq"
 
-# Where to click, in pixels of the window's own area: the main window at
-# its first size, and in the programming dialog, which is as large as its
-# texts need, the buttons of its bottom row and the panel's halves above it.
+# Where to click in the main window at its first size, in pixels of its own
+# area; the programming dialog's points come from programmer_points.
 program_button="343 409"
-dialog_points() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    start_stop_button="47 $((HEIGHT - 19))"
-    exit_button="$((WIDTH - 50)) $((HEIGHT - 19))"
-    panel_dark_half="100 $((HEIGHT - 110))"
-    panel_light_half="$((WIDTH - 103)) $((HEIGHT - 110))"
-}
 
 now_ms() { date +%s%3N; }
 
@@ -108,7 +100,7 @@ while read -r round close wait_ms; do
     xdotool mousemove --window "$main" $program_button click 1
     dialog=$(await_window '^Brivon - Screen Programmer$') || exit 1
     activate "$dialog"
-    dialog_points "$dialog"
+    programmer_points "$dialog"
     xdotool mousemove --window "$dialog" $start_stop_button click 1
     sleep "$(awk -v ms="$wait_ms" 'BEGIN { print ms / 1000 }')"
     start_probe

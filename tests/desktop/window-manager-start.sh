@@ -68,27 +68,27 @@ activate "$programmer"
 xdotool key Escape
 await no_window_titled '^Brivon - Screen Programmer$' || fail "Escape did not close the programming dialog"
 
-# Where to click, in pixels of the window's own area: the main window's
-# Program button, the dialog's Start.
+# Where to click in the main window, in pixels of its own area; the
+# programming dialog's points come from programmer_points.
 program_button="343 409"
-start_button="47 206"
 open_programmer() {
     activate "$main"
     xdotool mousemove --window "$main" $program_button click 1
     programmer=$(await_window '^Brivon - Screen Programmer$') || exit 1
     activate "$programmer"
+    programmer_points "$programmer"
 }
 # Bytes go out: the panel's left half, dark at rest, shows light.
-left_half_flipped() { [ "$(pixel "$1" 100 115)" = "#FFFFFF" ]; }
+left_half_flipped() { [ "$(pixel "$1" $panel_dark_half)" = "#FFFFFF" ]; }
 open_programmer
-xdotool mousemove --window "$programmer" $start_button click 1
+xdotool mousemove --window "$programmer" $start_stop_button click 1
 # Into the bytes, after the 3 s countdown.
 await left_half_flipped "$programmer" || fail "the programming dialog did not send"
 xdotool windowclose "$programmer"
 await no_window_titled '^Brivon - Screen Programmer$' || fail "the destroyed dialog stayed"
 [ "$(xdotool getwindowname "$main")" = "Brivon - Sequencer*" ] || fail "the main window lost its unsaved sequence"
 open_programmer
-xdotool mousemove --window "$programmer" $start_button click 1
+xdotool mousemove --window "$programmer" $start_stop_button click 1
 await left_half_flipped "$programmer" || fail "the next programming dialog did not send"
 xdotool key Escape
 await no_window_titled '^Brivon - Screen Programmer$' || fail "Escape did not close the next programming dialog"

@@ -105,3 +105,15 @@ isolate_home() {
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/runtime"
     export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 }
+
+# Where to click and look in the programming dialog, in pixels of its own
+# area: it is as large as its texts need, so the points follow its size: the
+# buttons of its bottom row and the panel's halves above them.
+programmer_points() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    start_stop_button="47 $((HEIGHT - 19))"
+    exit_button="$((WIDTH - 50)) $((HEIGHT - 19))"
+    panel_dark_half="100 $((HEIGHT - 110))"
+    panel_light_half="$((WIDTH - 103)) $((HEIGHT - 110))"
+}
+
