@@ -11,6 +11,7 @@
 #include "ScreenProgrammerDialogFixture.h"
 
 #include "DesktopHolds.h"
+#include "NamedCase.h"
 #include "TestDesktop.h"
 #include "ThreadPriority.h"
 
@@ -173,10 +174,14 @@ TEST_F(DesktopHoldsTest, ASaverAlreadyOnGoesOffAtStart) {
 // Every way a transmission ends before Done gives back what Start took.
 enum class WayOut { StopInTheCountdown, StopWhileSending, Failed, Exit, CloseBox };
 
-class WayOutTest : public DesktopHoldsTest, public ::testing::WithParamInterface<WayOut> {};
+struct WayOutCase : NamedCase {
+    WayOut way;
+};
+
+class WayOutTest : public DesktopHoldsTest, public ::testing::WithParamInterface<WayOutCase> {};
 
 TEST_P(WayOutTest, GivesEveryHoldBack) {
-    const WayOut way = GetParam();
+    const WayOut way = GetParam().way;
     Open(kTenBytes);
     ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
         Click(StartStop());
@@ -212,18 +217,11 @@ TEST_P(WayOutTest, GivesEveryHoldBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, WayOutTest,
-                         ::testing::Values(WayOut::StopInTheCountdown, WayOut::StopWhileSending, WayOut::Failed,
-                                           WayOut::Exit, WayOut::CloseBox),
-                         [](const auto& testInfo) {
-                             switch (testInfo.param) {
-                                 case WayOut::StopInTheCountdown: return "StopInTheCountdown";
-                                 case WayOut::StopWhileSending: return "StopWhileSending";
-                                 case WayOut::Failed: return "Failed";
-                                 case WayOut::Exit: return "Exit";
-                                 case WayOut::CloseBox: return "CloseBox";
-                             }
-                             return "";
-                         });
+                         ::testing::Values(WayOutCase{"StopInTheCountdown", WayOut::StopInTheCountdown},
+                                           WayOutCase{"StopWhileSending", WayOut::StopWhileSending},
+                                           WayOutCase{"Failed", WayOut::Failed}, WayOutCase{"Exit", WayOut::Exit},
+                                           WayOutCase{"CloseBox", WayOut::CloseBox}),
+                         CaseName());
 
 // A program killed while it holds the screen awake leaves nothing held: the
 // desktop's services see its connection go, and the X server resumes its

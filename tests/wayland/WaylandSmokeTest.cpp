@@ -36,8 +36,8 @@ bool UnderWayland() { return wxGetDisplayInfo().type == wxDisplayWayland; }
 // the way and ends the dialog as its Exit button does. Under the seatless headless compositor a modal
 // dialog cannot be shown for real (wxDialog::ShowModal ungrabs the pointer
 // of a seat that does not exist and crashes in GDK), so this runs in the
-// testing hook, before the dialog would appear; the dialog, its worker
-// thread and its panel run as they do on the screen.
+// testing hook, which shows the dialog without the modal loop; the dialog,
+// its worker thread and its panel run as they do on the screen.
 class ExpectTransmission : public wxExpectModalBase<ScreenProgrammerDialog, ExpectTransmission> {
 public:
     ExpectTransmission(std::size_t programLength, std::vector<wxString>& statusesSeen,
@@ -56,6 +56,10 @@ protected:
             return wxID_CANCEL;
         }
         EXPECT_EQ(gauge->GetRange(), static_cast<int>(10 * length));
+        // A panel off the screen cannot be read, and the dialog says so: it
+        // is shown as the modal loop would show it.
+        dialog->Show();
+        EXPECT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); })) << "the dialog did not appear";
         statuses->push_back(status->GetLabel());
         SendClick(startStop);
         EXPECT_EQ(startStop->GetLabel(), "Stop");
@@ -71,6 +75,7 @@ protected:
         }
         EXPECT_EQ(startStop->GetLabel(), "Start");
         *flips = dialog->SentFlips();
+        dialog->Hide();
         return wxID_OK;
     }
 
