@@ -1,3 +1,4 @@
+#include <wx/button.h>
 #include <wx/intl.h>
 
 #include "AboutDlg.h"
@@ -43,6 +44,62 @@ void MainFrame::OnAbout(wxCommandEvent&) {
     const wxString format = _("Brivon Sequencer\nVersion %s\nProduct Number: 7731604\nhttps://brivon.org/");
     AboutDlg about(this, wxGetTranslation(kAboutTitle), wxString::Format(format, BRIVON_VERSION));
     about.ShowModal();
+}
+
+void MainFrame::ShowSequence(const brivon::Sequence& sequence) { document.Open(sequence, document.Path()); }
+
+bool MainFrame::SettleBeforeClosing() {
+    const bool settled = fieldSettler->SettleTimes();
+    // The window closes, or stays at the user's word: either way nothing
+    // more is asked about the fields.
+    fieldSettler->DropPendingChecks();
+    return settled;
+}
+
+void MainFrame::OnAddTool(wxCommandEvent& event) {
+    document.SetMode(event.IsChecked() ? brivon::EditMode::Add : brivon::EditMode::Select);
+}
+
+void MainFrame::OnDeleteTool(wxCommandEvent&) { document.DeleteSelectedChange(); }
+
+void MainFrame::OnRepeatTool(wxCommandEvent& event) { document.SetRepeat(event.IsChecked()); }
+
+void MainFrame::OnOutputButton(wxCommandEvent& event) {
+    const int output = event.GetId();
+    if (output >= 0) document.ToggleInitialState(static_cast<std::size_t>(output));
+}
+
+void MainFrame::OnCycleEnter(wxCommandEvent&) {
+    if (startText->IsEnabled())
+        startText->SetFocus();
+    else if (endText->IsEnabled())
+        endText->SetFocus();
+    else
+        programButton->SetFocus();
+}
+
+void MainFrame::OnStartEnter(wxCommandEvent&) {
+    if (endText->IsEnabled())
+        endText->SetFocus();
+    else
+        programButton->SetFocus();
+}
+
+void MainFrame::OnEndEnter(wxCommandEvent&) { programButton->SetFocus(); }
+
+void MainFrame::OnCycleKillFocus(wxFocusEvent& event) {
+    event.Skip();
+    fieldSettler->FocusLost(*cycleText);
+}
+
+void MainFrame::OnStartKillFocus(wxFocusEvent& event) {
+    event.Skip();
+    fieldSettler->FocusLost(*startText);
+}
+
+void MainFrame::OnEndKillFocus(wxFocusEvent& event) {
+    event.Skip();
+    fieldSettler->FocusLost(*endText);
 }
 
 }  // namespace brivon

@@ -1,14 +1,7 @@
-#include <algorithm>
-
 #include <wx/button.h>
-#include <wx/gauge.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
-#include <wx/toolbar.h>
 #include <wx/translation.h>
 
-#include "DeviceTable.h"
-#include "EditMessages.h"
 #include "MainFrame.h"
 #include "SequencerOutput.h"
 #include "StateColours.h"
@@ -17,121 +10,15 @@
 namespace brivon {
 
 namespace {
-// Appended to the title while the sequence is modified.
-constexpr char kModifiedMark = '*';
 constexpr int kRowBorder = 2;
 // Every column starts from the rows' minimum width, whatever the buttons'
 // natural width, so that the columns share the width equally.
 const wxSize kOutputButtonMinSize(20, wxDefaultCoord);
-
-// time as a fraction of the cycle; a zero cycle shows 0.
-double FractionOfCycle(const brivon::TimeValue& time, const brivon::TimeValue& cycle) {
-    return cycle.ms == 0 ? 0.0 : static_cast<double>(time.ms) / static_cast<double>(cycle.ms);
-}
-
-wxString PercentText(double fraction) { return wxString::Format("%4.2f%%", fraction * 100.0); }
-
-void ShowPercent(wxTextCtrl& field, const brivon::TimeValue& time, const brivon::TimeValue& cycle, bool movable) {
-    field.ChangeValue(PercentText(FractionOfCycle(time, cycle)));
-    field.Enable(movable);
-}
-
-void ShowNoPercent(wxTextCtrl& field) {
-    field.ChangeValue("");
-    field.Disable();
-}
 }  // namespace
-
-void MainFrame::ShowSequence(const brivon::Sequence& sequence) { document.Open(sequence, document.Path()); }
 
 SequencerOutput* MainFrame::GetSelectedOutput() const {
     const auto& selection = document.GetSelection();
     return selection && selection->output < outputs.size() ? outputs[selection->output] : nullptr;
-}
-
-void MainFrame::RefreshFromDocument() {
-    ShowRows();
-    ShowTools();
-    // The rows reach the screen before the other controls: GTK lays a
-    // changed gauge out only at its next frame, and painting the rows after
-    // it would show the gauge as it was.
-    for (SequencerOutput* row : outputs) row->Redraw();
-    ShowFields();
-    UpdateMemoryUsage();
-}
-
-void MainFrame::ShowRows() {
-    const std::size_t count = document.OutputCount();
-    const bool open = document.IsOpen();
-    if (count == outputs.size() && open == bodyShown) return;
-    DestroyOutputRows();
-    if (count > 0) CreateOutputRows(count);
-    bodyShown = open;
-    topSizer->Show(outputGrid, open);
-    topSizer->Show(bottomSizer, open);
-    Layout();
-    if (open) GrowToFitSequence();
-    Layout();
-}
-
-void MainFrame::ShowTools() {
-    const bool open = document.IsOpen();
-    wxString title = wxGetTranslation(brivon::kSequencerTitle);
-    if (document.IsModified()) title += kModifiedMark;
-    SetTitle(title);
-    toolBar->EnableTool(ToolId(MainTool::Save), document.IsModified());
-    toolBar->EnableTool(ToolId(MainTool::Add), open);
-    toolBar->ToggleTool(ToolId(MainTool::Add), document.Mode() == brivon::EditMode::Add);
-    toolBar->EnableTool(ToolId(MainTool::Delete), document.GetSelection().has_value());
-    toolBar->EnableTool(ToolId(MainTool::Repeat), open);
-    toolBar->ToggleTool(ToolId(MainTool::Repeat), open && document.Repeats());
-    for (std::size_t output = 0; output < outputButtons.size(); ++output) {
-        const bool on = document.Output(output).InitialState();
-        wxButton* button = outputButtons[output];
-        button->SetLabel(on ? _("ON") : _("OFF"));
-        button->SetBackgroundColour(on ? onColour : offColour);
-    }
-}
-
-void MainFrame::ShowFields() {
-    if (shownGeneration != document.Generation()) {
-        // What the user typed belonged to the sequence shown before.
-        for (TimeField* field : {cycleText, startText, endText}) field->Forget();
-        shownGeneration = document.Generation();
-    }
-    if (shownSelections != document.Selections()) {
-        // A newly selected interval shows its own bounds, in their normal
-        // form, whatever was typed for the interval before.
-        startText->Forget();
-        endText->Forget();
-        shownSelections = document.Selections();
-    }
-    if (!document.IsOpen()) return;
-    const brivon::TimeValue& cycle = document.Cycle();
-    cycleText->ShowTime(cycle, true);
-    if (!document.GetSelection()) {
-        startText->ShowNothing();
-        endText->ShowNothing();
-        ShowNoPercent(*startPercentText);
-        ShowNoPercent(*endPercentText);
-        return;
-    }
-    const brivon::TimeValue start = document.SelectionStart();
-    const brivon::TimeValue end = document.SelectionEnd();
-    startText->ShowTime(start, document.StartMovable());
-    endText->ShowTime(end, document.EndMovable());
-    ShowPercent(*startPercentText, start, cycle, document.StartMovable());
-    ShowPercent(*endPercentText, end, cycle, document.EndMovable());
-}
-
-void MainFrame::UpdateMemoryUsage() {
-    if (!document.IsOpen() || gaugeRevision == document.Revision()) return;
-    gaugeRevision = document.Revision();
-    const auto device = brivon::FindDevice(document.DeviceIndex());
-    if (device) memoryGauge->SetRange(device->programMemory);
-    // A program too long for the device shows as a full gauge.
-    const auto length = static_cast<int>(document.Compile().size());
-    memoryGauge->SetValue(std::min(length, memoryGauge->GetRange()));
 }
 
 void MainFrame::SetOutputColumns(wxFlexGridSizer& grid, int count) {
@@ -181,60 +68,6 @@ void MainFrame::OnRowLeftDown(wxMouseEvent& event) {
     // does not hold the click: a new selection shows its own times.
     fieldSettler->SettleTimes();
     event.Skip();
-}
-
-bool MainFrame::SettleBeforeClosing() {
-    const bool settled = fieldSettler->SettleTimes();
-    // The window closes, or stays at the user's word: either way nothing
-    // more is asked about the fields.
-    fieldSettler->DropPendingChecks();
-    return settled;
-}
-
-void MainFrame::OnAddTool(wxCommandEvent& event) {
-    document.SetMode(event.IsChecked() ? brivon::EditMode::Add : brivon::EditMode::Select);
-}
-
-void MainFrame::OnDeleteTool(wxCommandEvent&) { document.DeleteSelectedChange(); }
-
-void MainFrame::OnRepeatTool(wxCommandEvent& event) { document.SetRepeat(event.IsChecked()); }
-
-void MainFrame::OnOutputButton(wxCommandEvent& event) {
-    const int output = event.GetId();
-    if (output >= 0) document.ToggleInitialState(static_cast<std::size_t>(output));
-}
-
-void MainFrame::OnCycleEnter(wxCommandEvent&) {
-    if (startText->IsEnabled())
-        startText->SetFocus();
-    else if (endText->IsEnabled())
-        endText->SetFocus();
-    else
-        programButton->SetFocus();
-}
-
-void MainFrame::OnStartEnter(wxCommandEvent&) {
-    if (endText->IsEnabled())
-        endText->SetFocus();
-    else
-        programButton->SetFocus();
-}
-
-void MainFrame::OnEndEnter(wxCommandEvent&) { programButton->SetFocus(); }
-
-void MainFrame::OnCycleKillFocus(wxFocusEvent& event) {
-    event.Skip();
-    fieldSettler->FocusLost(*cycleText);
-}
-
-void MainFrame::OnStartKillFocus(wxFocusEvent& event) {
-    event.Skip();
-    fieldSettler->FocusLost(*startText);
-}
-
-void MainFrame::OnEndKillFocus(wxFocusEvent& event) {
-    event.Skip();
-    fieldSettler->FocusLost(*endText);
 }
 
 }  // namespace brivon

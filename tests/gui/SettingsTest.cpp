@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include <wx/fileconf.h>
-
 #include "FileBytes.h"
 #include "MainFrameProbe.h"
 #include "TimeValue.h"
@@ -112,9 +110,7 @@ TEST_F(SettingsTest, TheStoreGetsNoMoreThanTheUsersOwnPermissions) {
             EXPECT_EQ(StoredValue("Width"), seen.size.x);
         }
         if (c.oldMode) {
-            wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
-                               wxCONFIG_USE_LOCAL_FILE);
-            EXPECT_EQ(store.ReadLong("/Other/Kept", 0), 5);
+            EXPECT_EQ(StoredValue("Kept", "Other"), 5);
         }
     }
 }

@@ -109,11 +109,11 @@ void WxTest::WriteStore(const std::string& text) const {
     std::ofstream(settingsHome.SettingsFile()) << text;
 }
 
-std::optional<long> WxTest::StoredValue(const char* key) const {
+std::optional<long> WxTest::StoredValue(const char* key, const char* group) const {
     wxFileConfig store(wxEmptyString, wxEmptyString, settingsHome.SettingsFile().string(), wxEmptyString,
                        wxCONFIG_USE_LOCAL_FILE);
     long value = 0;
-    if (!store.Read(wxString("/Sequencer/") + key, &value)) return std::nullopt;
+    if (!store.Read(wxString("/") + group + "/" + key, &value)) return std::nullopt;
     return value;
 }
 

@@ -129,8 +129,9 @@ protected:
     // Writes text as the whole settings store, as a program or a user may
     // have left it.
     void WriteStore(const std::string& text) const;
-    // The number stored under key in the store's Sequencer group, if any.
-    std::optional<long> StoredValue(const char* key) const;
+    // The number stored under key in a group of the store, by default the
+    // Sequencer group, if any.
+    std::optional<long> StoredValue(const char* key, const char* group = "Sequencer") const;
 
     ScopedSettingsHome settingsHome;
     GTestModalHook unexpectedDialogs;
