@@ -98,7 +98,7 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
 
     guiQueue = std::make_unique<WxGuiQueue>(*this, flipRecorder, MakeFrameClock(*panel));
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
-                                                    *startStopButton, *panel, *guiQueue, [this] { OnLastByteSent(); });
+                                                    *startStopButton, *panel, [this] { OnLastByteSent(); });
     flipRecorder.OnVerdictChanged([this] { ShowOutcome(); });
     sightWatch =
         std::make_unique<PanelSightWatch>(*panel, [this](HidingCause cause) { flipRecorder.NoteHidden(cause); });

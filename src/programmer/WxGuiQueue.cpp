@@ -49,8 +49,7 @@ void WxGuiQueue::Post(std::function<void()> change) {
     });
 }
 
-void WxGuiQueue::PostPaced(const FramePacer::Change& when, std::function<void()> change) {
-    const bool byFrames = pacing;
+void WxGuiQueue::PostPaced(const FramePacer::Change& when, bool byFrames, std::function<void()> change) {
     auto noted = [this, when, byFrames, change = std::move(change)] {
         change();
         flips.NoteChange(when, byFrames && currentFrame.counter >= 0 ? std::optional(currentFrame) : std::nullopt);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -41,7 +40,7 @@ public:
 
     void Post(std::function<void()> change) override;
     bool PacesByFrames() const override { return pacing; }
-    void PostPaced(const FramePacer::Change& when, std::function<void()> change) override;
+    void PostPaced(const FramePacer::Change& when, bool byFrames, std::function<void()> change) override;
 
 private:
     // On the GUI thread: queues the change behind any that wait for a frame.
@@ -54,7 +53,7 @@ private:
     wxEvtHandler& window;
     FlipRecorder& flips;
     std::unique_ptr<FrameClock> frameClock;
-    std::atomic<bool> pacing{false};
+    bool pacing = false;
     PacedChanges paced;
     DisplayFrame lastFrame;     // the frame clock's latest
     DisplayFrame currentFrame;  // whose changes are running

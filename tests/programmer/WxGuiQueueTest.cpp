@@ -125,8 +125,8 @@ TEST_F(PacedQueueTest, RunsEachChangeInItsFrameAndTheRestBehindThem) {
     EXPECT_TRUE(queue->PacesByFrames());
     std::vector<std::string> ran;
     std::thread worker([&] {
-        queue->PostPaced({0, false, true}, [&] { ran.push_back("countdown"); });
-        queue->PostPaced({50, true, false}, [&] { ran.push_back("flip"); });
+        queue->PostPaced({0, false, true}, true, [&] { ran.push_back("countdown"); });
+        queue->PostPaced({50, true, false}, true, [&] { ran.push_back("flip"); });
         queue->Post([&] { ran.push_back("reset"); });
     });
     worker.join();
@@ -159,8 +159,8 @@ TEST_F(PacedQueueTest, ChangesRunWhenTheFramesStop) {
     const auto queue = MakeQueue(true);
     ASSERT_TRUE(queue->UsePacing(true));
     int ran = 0;
-    queue->PostPaced({0, false, true}, [&] { ++ran; });
-    queue->PostPaced({50, true, false}, [&] { ++ran; });
+    queue->PostPaced({0, false, true}, true, [&] { ++ran; });
+    queue->PostPaced({50, true, false}, true, [&] { ++ran; });
     EXPECT_TRUE(PumpUntil([&] { return ran == 2; }, std::chrono::milliseconds(2000)));
 }
 
@@ -170,14 +170,40 @@ TEST_F(PacedQueueTest, WithoutFramesPacedChangesRunAsPosted) {
     for (const auto& [available, wanted] : {std::pair{false, true}, std::pair{true, false}}) {
         const auto queue = MakeQueue(available);
         EXPECT_FALSE(queue->UsePacing(wanted));
-        EXPECT_FALSE(queue->PacesByFrames());
+        const bool byFrames = queue->PacesByFrames();
+        EXPECT_FALSE(byFrames);
         std::vector<int> ran;
-        queue->PostPaced({0, false, true}, [&] { ran.push_back(1); });
-        queue->PostPaced({50, true, false}, [&] { ran.push_back(2); });
+        queue->PostPaced({0, false, true}, byFrames, [&] { ran.push_back(1); });
+        queue->PostPaced({50, true, false}, byFrames, [&] { ran.push_back(2); });
         EXPECT_TRUE(PumpUntil([&] { return ran.size() == 2; }));
         EXPECT_EQ(ran, (std::vector<int>{1, 2}));
         EXPECT_FALSE(frames->Running());
     }
+}
+
+// A Start right after a Stop switches pacing on while the stopped
+// transmission's last changes are still on their way: they keep the
+// schedule it began with and run at once, and its flip is recorded as drawn
+// at once; the new transmission's changes wait for their frames.
+TEST_F(PacedQueueTest, PacingSwitchedOnLeavesTheStoppedTransmissionsChangesAlone) {
+    const auto queue = MakeQueue(true);
+    recorder.ExpectTransmission(1);
+    const bool stoppedByFrames = queue->UsePacing(false);
+    std::vector<std::string> ran;
+    queue->PostPaced({0, false, true}, stoppedByFrames, [&] { ran.push_back("countdown"); });
+    ASSERT_TRUE(PumpUntil([&] { return ran.size() == 1; }));
+
+    const bool restartedByFrames = queue->UsePacing(true);
+    ASSERT_TRUE(restartedByFrames);
+    queue->PostPaced({50, true, false}, stoppedByFrames, [&] { ran.push_back("late flip"); });
+    queue->Post([&] { ran.push_back("reset"); });
+    queue->PostPaced({0, false, true}, restartedByFrames, [&] { ran.push_back("restart"); });
+    ASSERT_TRUE(PumpPastQueued(window));
+    EXPECT_EQ(ran, (std::vector<std::string>{"countdown", "late flip", "reset"}));
+    ASSERT_EQ(recorder.Flips().size(), 1u);
+    EXPECT_EQ(recorder.Flips()[0].frameCounter, -1) << "drawn at once";
+    frames->Frame(10);
+    EXPECT_EQ(ran.back(), "restart");
 }
 
 }  // namespace
