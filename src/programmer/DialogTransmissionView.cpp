@@ -26,14 +26,13 @@ const char* HidingSentence(brivon::HidingCause cause) {
 
 DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& statusText, wxStaticText& noticeLine,
                                                wxGauge& progressGauge, wxButton& button, ScreenProgrammer& flashPanel,
-                                               const GuiQueue& guiQueue, std::function<void()> onLastByteSent)
+                                               std::function<void()> onLastByteSent)
     : mainSizer(sizer),
       status(statusText),
       notice(noticeLine),
       gauge(progressGauge),
       startStop(button),
       panel(flashPanel),
-      changes(guiQueue),
       lastByteSent(std::move(onLastByteSent)) {}
 
 wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& shown) {
@@ -158,12 +157,14 @@ void DialogTransmissionView::SetButtonLabel(brivon::ButtonLabel label) {
         wxGetTranslation(label == brivon::ButtonLabel::Start ? brivon::kStartLabel : brivon::kStopLabel));
 }
 
-ScreenProgrammer::Drawing DialogTransmissionView::PanelDrawing() const {
-    return changes.PacesByFrames() ? ScreenProgrammer::Drawing::InFrame : ScreenProgrammer::Drawing::Now;
+namespace {
+ScreenProgrammer::Drawing PanelDrawing(bool inFrame) {
+    return inFrame ? ScreenProgrammer::Drawing::InFrame : ScreenProgrammer::Drawing::Now;
 }
+}  // namespace
 
-void DialogTransmissionView::FlipPanel() { panel.Flip(PanelDrawing()); }
+void DialogTransmissionView::FlipPanel(bool inFrame) { panel.Flip(PanelDrawing(inFrame)); }
 
-void DialogTransmissionView::ResetPanel() { panel.ResetLayout(PanelDrawing()); }
+void DialogTransmissionView::ResetPanel(bool inFrame) { panel.ResetLayout(PanelDrawing(inFrame)); }
 
 }  // namespace brivon

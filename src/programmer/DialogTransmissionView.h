@@ -10,7 +10,6 @@
 #include <wx/stattext.h>
 #include <wx/string.h>
 
-#include "GuiQueue.h"
 #include "ScreenProgrammer.h"
 #include "TransmissionVerdict.h"
 #include "TransmissionView.h"
@@ -24,8 +23,7 @@ namespace brivon {
 class DialogTransmissionView final : public brivon::TransmissionView {
 public:
     DialogTransmissionView(wxSizer& mainSizer, wxStaticText& status, wxStaticText& notice, wxGauge& gauge,
-                           wxButton& startStop, ScreenProgrammer& panel, const GuiQueue& changes,
-                           std::function<void()> onLastByteSent);
+                           wxButton& startStop, ScreenProgrammer& panel, std::function<void()> onLastByteSent);
 
     // A status as the user reads it.
     static wxString ShownText(const brivon::TransmissionStatus& status);
@@ -52,11 +50,10 @@ public:
     void KeepRoomForNotices(int width, const std::vector<wxString>& texts);
     void SetProgress(int value) override;
     void SetButtonLabel(brivon::ButtonLabel label) override;
-    void FlipPanel() override;
-    void ResetPanel() override;
+    void FlipPanel(bool inFrame) override;
+    void ResetPanel(bool inFrame) override;
 
 private:
-    ScreenProgrammer::Drawing PanelDrawing() const;
     void WrapNotice();
     // Makes the room under the status, and the dialog with it, taller where
     // a sentence needs more than it has; the panel keeps its size.
@@ -72,9 +69,6 @@ private:
     wxGauge& gauge;
     wxButton& startStop;
     ScreenProgrammer& panel;
-    // Carries the worker's changes and decides whether they follow the
-    // display's frames.
-    const GuiQueue& changes;
     std::function<void()> lastByteSent;
 };
 

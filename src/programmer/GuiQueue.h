@@ -17,16 +17,21 @@ public:
     // dialog has begun to close, no posted change runs any more.
     virtual void Post(std::function<void()> change) = 0;
 
-    // Whether the queue follows the display's frames: then a change posted
-    // with PostPaced runs in the frame the pacer chooses for it, and the
-    // worker hands each change over as soon as the previous one ran instead
-    // of pausing until its instant. Asked from the worker thread.
+    // Whether a transmission starting now follows the display's frames:
+    // then its changes posted with PostPaced run in the frames the pacer
+    // chooses for them, and the worker hands each change over as soon as the
+    // previous one ran instead of pausing until its instant. Asked once per
+    // transmission, at its Start, on the GUI thread; the answer goes with
+    // each of its changes, so that the late changes of a transmission just
+    // stopped keep its schedule.
     virtual bool PacesByFrames() const { return false; }
 
-    // Like Post; where the queue paces by frames, the change runs in the
-    // display frame that the pacer chooses for when.
-    virtual void PostPaced(const FramePacer::Change& when, std::function<void()> change) {
+    // Like Post; byFrames (what PacesByFrames said at the transmission's
+    // Start), the change runs in the display frame that the pacer chooses
+    // for when.
+    virtual void PostPaced(const FramePacer::Change& when, bool byFrames, std::function<void()> change) {
         static_cast<void>(when);
+        static_cast<void>(byFrames);
         Post(std::move(change));
     }
 };

@@ -96,11 +96,12 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     mainSizer->Add(buttonRow, 0, wxEXPAND, 0);
     SetSizer(mainSizer);
 
-    guiQueue = std::make_unique<WxGuiQueue>(*this, MakeFrameClock(*panel));
+    guiQueue = std::make_unique<WxGuiQueue>(*this, flipRecorder, MakeFrameClock(*panel));
     view = std::make_unique<DialogTransmissionView>(*mainSizer, *statusText, *noticeText, *progressGauge,
-                                                    *startStopButton, *panel, *guiQueue, [this] { OnLastByteSent(); });
-    guiQueue->OnVerdictChanged([this] { ShowOutcome(); });
-    sightWatch = std::make_unique<PanelSightWatch>(*panel, [this](HidingCause cause) { guiQueue->NoteHidden(cause); });
+                                                    *startStopButton, *panel, [this] { OnLastByteSent(); });
+    flipRecorder.OnVerdictChanged([this] { ShowOutcome(); });
+    sightWatch =
+        std::make_unique<PanelSightWatch>(*panel, [this](HidingCause cause) { flipRecorder.NoteHidden(cause); });
     FitEveryText();
     view->ShowNotice(DialogTransmissionView::NoticeBeforeFirstStart({}));
     worker = std::make_unique<ScreenProgrammerThread>(*view, *guiQueue);
@@ -120,6 +121,7 @@ ScreenProgrammerDialog::~ScreenProgrammerDialog() {
     sightWatch.reset();
     sendingHolds->Release();
     guiQueue->Close();
+    flipRecorder.OnVerdictChanged(nullptr);
     worker->End();
 }
 
@@ -145,7 +147,7 @@ void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
         started = true;
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
-        guiQueue->ExpectTransmission(program.size());
+        flipRecorder.ExpectTransmission(program.size());
         sendingHolds->Take();
         sightWatch->Begin();
         transmission.Start();
@@ -183,6 +185,7 @@ void ScreenProgrammerDialog::OnWindowDestroyed() {
     sightWatch->End();
     worker->Transmission().Stop();
     guiQueue->Close();
+    flipRecorder.OnVerdictChanged(nullptr);
     // Out of the toolkit's event handling first.
     CallAfter([this] {
         if (IsModal()) EndModal(wxID_CANCEL);
@@ -201,7 +204,7 @@ void ScreenProgrammerDialog::OnLastByteSent() {
 
 void ScreenProgrammerDialog::ShowOutcome() {
     brivon::TransmissionWorker& transmission = worker->Transmission();
-    const brivon::TransmissionVerdict& verdict = guiQueue->Verdict();
+    const brivon::TransmissionVerdict& verdict = flipRecorder.Verdict();
     if (const std::optional<brivon::MisreadRisk>& risk = verdict.Risk()) {
         // Nothing sent after a misread interval can help: the device's
         // checksum will refuse the program. A transmission the user stopped

@@ -10,7 +10,9 @@
 #include <wx/stattext.h>
 
 #include "DialogTransmissionView.h"
+#include "FlipRecorder.h"
 #include "PanelSightWatch.h"
+#include "PlatformDisplay.h"
 #include "Program.h"
 #include "ScreenProgrammer.h"
 #include "SendingHolds.h"
@@ -44,7 +46,7 @@ public:
     bool FramePaced() const { return guiQueue->PacesByFrames(); }
     // The flips of the latest transmission: when each reached the screen,
     // as far as the display told, and the frame it went out in.
-    const std::vector<FlipTiming>& SentFlips() const { return guiQueue->Flips(); }
+    const std::vector<FlipTiming>& SentFlips() const { return flipRecorder.Flips(); }
 
     // The dialog's controls as the worker's changes reach them.
     DialogTransmissionView& View() { return *view; }
@@ -81,6 +83,9 @@ private:
     wxGauge* progressGauge;
     ScreenProgrammer* panel;
     wxButton* startStopButton;
+    // When each flip reached the screen, and the verdict on it; the queue
+    // reports to it, so it outlives the queue.
+    FlipRecorder flipRecorder{SyncDisplay};
     std::unique_ptr<WxGuiQueue> guiQueue;
     std::unique_ptr<DialogTransmissionView> view;
     std::unique_ptr<ScreenProgrammerThread> worker;

@@ -17,11 +17,12 @@ public:
     virtual void ShowStatus(const TransmissionStatus& status) = 0;
     virtual void SetProgress(int value) = 0;
     virtual void SetButtonLabel(ButtonLabel label) = 0;
-    // Inverts the panel's layout; returns once the new layout is on the
-    // screen, since the pause that follows carries the data.
-    virtual void FlipPanel() = 0;
-    // Back to the first layout (dark left), on the screen on return.
-    virtual void ResetPanel() = 0;
+    // Inverts the panel's layout. inFrame (the transmission is paced by
+    // frames): drawn in the display frame being prepared; otherwise on the
+    // screen on return, since the pause that follows carries the data.
+    virtual void FlipPanel(bool inFrame) = 0;
+    // Back to the first layout (dark left), drawn like a flip.
+    virtual void ResetPanel(bool inFrame) = 0;
 };
 
 }  // namespace brivon

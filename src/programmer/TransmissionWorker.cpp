@@ -21,6 +21,7 @@ void TransmissionWorker::SetProgram(Program bytes) {
 void TransmissionWorker::Start() {
     {
         std::lock_guard lock(mutex);
+        startedByFrames = gui.PacesByFrames();
         ++starts;
         running = true;
     }
@@ -42,26 +43,28 @@ void TransmissionWorker::Run() {
     for (;;) {
         Program bytes;
         std::uint64_t transmission = 0;
+        bool byFrames = false;
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, exitToken, [this] { return running.load(); });
             if (exitToken.stop_requested()) return;
             bytes = program;
             transmission = starts;
+            byFrames = startedByFrames;
         }
-        if (!Transmit(bytes, transmission)) return;
+        if (!Transmit(bytes, transmission, byFrames)) return;
     }
 }
 
-bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmission) {
+bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmission, bool paced) {
     const std::vector<SignalStep> steps = BuildSignal(bytes);
     // Where the display's frames are followed, each change waits in the GUI
     // thread for its frame and the worker keeps the next change handed over
     // before it, so that a late wake-up of this thread never costs a frame
     // (and a byte's closing flip and the next change of the same instant go
     // out together); elsewhere the worker ends each pause at its nominal
-    // instant after Start.
-    const bool paced = gui.PacesByFrames();
+    // instant after Start. Decided at Start, it holds for every change of
+    // this transmission, those that run after a Stop included.
     const std::uint64_t ahead = paced ? 1 : 0;
     const TimePoint start = clock.Now();
     std::uint32_t stepStartMs = 0;
@@ -74,9 +77,9 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
         // step always completes.
         const FramePacer::Change opening{stepStartMs, step.flipBefore, &step == &steps.front()};
         const bool applied = Apply(
-            opening,
-            [this, transmission, status = step.status, progress = step.progress, flip = step.flipBefore] {
-                if (flip) view.FlipPanel();
+            opening, paced,
+            [this, transmission, paced, status = step.status, progress = step.progress, flip = step.flipBefore] {
+                if (flip) view.FlipPanel(paced);
                 if (IsCurrent(transmission)) {
                     if (status) view.ShowStatus(*status);
                     if (progress) view.SetProgress(*progress);
@@ -89,16 +92,16 @@ bool TransmissionWorker::Transmit(const Program& bytes, std::uint64_t transmissi
         if (step.flipAfter || step.done) {
             const FramePacer::Change closing{step.endsAtMs, step.flipAfter, false};
             const bool closed = Apply(
-                closing,
-                [this, transmission, flip = step.flipAfter, done = step.done] {
-                    if (flip) view.FlipPanel();
+                closing, paced,
+                [this, transmission, paced, flip = step.flipAfter, done = step.done] {
+                    if (flip) view.FlipPanel(paced);
                     if (done) Finish(transmission);
                 },
                 ahead);
             if (!closed) return false;
         }
     }
-    return Apply(std::nullopt, [this] { view.ResetPanel(); });
+    return Apply(std::nullopt, paced, [this, paced] { view.ResetPanel(paced); });
 }
 
 void TransmissionWorker::Finish(std::uint64_t transmission) {
@@ -110,8 +113,8 @@ void TransmissionWorker::Finish(std::uint64_t transmission) {
     running = false;
 }
 
-bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change,
-                               std::uint64_t ahead) {
+bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, bool byFrames,
+                               std::function<void()> change, std::uint64_t ahead) {
     const std::uint64_t ticket = ++postedChanges;
     // Posted under the lock, so that nothing is posted once RequestExit has
     // returned. Posting never blocks and the change takes the lock only when
@@ -127,7 +130,7 @@ bool TransmissionWorker::Apply(const std::optional<FramePacer::Change>& when, st
         wake.notify_all();
     };
     if (when)
-        gui.PostPaced(*when, std::move(run));
+        gui.PostPaced(*when, byFrames, std::move(run));
     else
         gui.Post(std::move(run));
     // While the dialog closes, the GUI thread waits for this thread to end

@@ -54,11 +54,12 @@ private:
     using TimePoint = TransmissionClock::TimePoint;
 
     // Returns false when the worker must end at once.
-    bool Transmit(const Program& bytes, std::uint64_t transmission);
+    bool Transmit(const Program& bytes, std::uint64_t transmission, bool paced);
     // Runs change on the GUI thread (in the display frame chosen for when,
-    // where the queue paces by frames) and waits until no more than ahead of
-    // the changes posted so far, this one included, are still to run.
-    bool Apply(const std::optional<FramePacer::Change>& when, std::function<void()> change, std::uint64_t ahead = 0);
+    // byFrames) and waits until no more than ahead of the changes posted so
+    // far, this one included, are still to run.
+    bool Apply(const std::optional<FramePacer::Change>& when, bool byFrames, std::function<void()> change,
+               std::uint64_t ahead = 0);
     bool PauseUntil(TimePoint deadline);
     // True while the transmission begun by that Start is still wanted.
     bool IsCurrent(std::uint64_t transmission) const;
@@ -80,7 +81,10 @@ private:
     // Wakes the idle worker at Start and the worker waiting for a change at
     // its end; a stop request wakes it through the token.
     std::condition_variable_any wake;
-    Program program;                   // guarded by mutex
+    Program program;  // guarded by mutex
+    // Whether the transmission started last follows the display's frames,
+    // as the queue said at its Start; guarded by mutex.
+    bool startedByFrames = false;
     std::uint64_t appliedChanges = 0;  // guarded by mutex
     std::uint64_t postedChanges = 0;   // worker thread only
 };

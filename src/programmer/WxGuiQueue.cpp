@@ -1,9 +1,6 @@
 #include "WxGuiQueue.h"
 
-#include <chrono>
 #include <utility>
-
-#include "PlatformDisplay.h"
 
 namespace brivon {
 
@@ -12,18 +9,15 @@ namespace {
 // A frame clock silent for this long has stopped: its window is hidden or
 // the compositor no longer draws it.
 constexpr int kFramesMissingMs = 100;
-// The toolkit remembers the timings of the last 16 frames; a compositor
-// reports a presentation within a few.
-constexpr std::int64_t kPresentationWaitFrames = 8;
-
-double SteadyNowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
-WxGuiQueue::WxGuiQueue(wxEvtHandler& target, std::unique_ptr<FrameClock> frames)
-    : window(target), frameClock(std::move(frames)), open(std::make_shared<const bool>(true)), openRef(open) {
+WxGuiQueue::WxGuiQueue(wxEvtHandler& target, FlipRecorder& recorder, std::unique_ptr<FrameClock> frames)
+    : window(target),
+      flips(recorder),
+      frameClock(std::move(frames)),
+      open(std::make_shared<const bool>(true)),
+      openRef(open) {
     // Without an owner the timer tells itself.
     framesMissing.Bind(wxEVT_TIMER, &WxGuiQueue::OnFramesMissing, this);
 }
@@ -35,17 +29,11 @@ void WxGuiQueue::Close() {
     framesMissing.Stop();
     if (frameClock) frameClock->Stop();
     paced.Clear();
-    verdictChanged = nullptr;
 }
 
 bool WxGuiQueue::UsePacing(bool wanted) {
     pacing = wanted && frameClock && frameClock->Available();
     return pacing;
-}
-
-void WxGuiQueue::ExpectTransmission(std::size_t byteCount) {
-    expectedBytes = byteCount;
-    recording = false;
 }
 
 std::optional<double> WxGuiQueue::RefreshPeriodMs() const {
@@ -61,11 +49,10 @@ void WxGuiQueue::Post(std::function<void()> change) {
     });
 }
 
-void WxGuiQueue::PostPaced(const FramePacer::Change& when, std::function<void()> change) {
-    const bool byFrames = pacing;
+void WxGuiQueue::PostPaced(const FramePacer::Change& when, bool byFrames, std::function<void()> change) {
     auto noted = [this, when, byFrames, change = std::move(change)] {
         change();
-        NoteChange(when, byFrames);
+        flips.NoteChange(when, byFrames && currentFrame.counter >= 0 ? std::optional(currentFrame) : std::nullopt);
     };
     if (!byFrames) {
         Post(std::move(noted));
@@ -83,34 +70,9 @@ void WxGuiQueue::Enqueue(std::optional<FramePacer::Change> when, std::function<v
     }
     paced.Add(when, std::move(change));
     if (!frameClock) return;
-    frameClock->Start([this](const DisplayFrame& frame) { OnFrame(frame); }, [this] { OnPainted(); });
+    frameClock->Start([this](const DisplayFrame& frame) { OnFrame(frame); },
+                      [this] { flips.NotePainted(currentFrame.counter); });
     if (!framesMissing.IsRunning()) framesMissing.Start(kFramesMissingMs);
-}
-
-void WxGuiQueue::NoteChange(const FramePacer::Change& when, bool byFrames) {
-    if (when.startsTransmission) {
-        verdict.Begin(expectedBytes);
-        recording = true;
-        presentationsReported = false;
-    }
-    if (!when.flips || !recording) return;
-    FlipTiming flip;
-    flip.nominalMs = when.nominalMs;
-    if (byFrames && currentFrame.counter >= 0) {
-        // Drawn in this frame's paint phase; OnPainted notes when.
-        flip.drawnMs = currentFrame.timeMs;
-        flip.frameTimeMs = currentFrame.timeMs;
-        flip.framePeriodMs = currentFrame.periodMs;
-        flip.frameCounter = currentFrame.counter;
-        verdict.AddFlip(flip);
-        return;
-    }
-    // On the screen already (a frame the clock never announced draws it at
-    // once too): nothing more will be known of it.
-    flip.drawnMs = SteadyNowMs();
-    if (SyncDisplay()) flip.confirmedMs = SteadyNowMs();
-    verdict.AddFlip(flip);
-    Settle(verdict.Flips().size());
 }
 
 void WxGuiQueue::OnFrame(const DisplayFrame& frame) {
@@ -119,54 +81,12 @@ void WxGuiQueue::OnFrame(const DisplayFrame& frame) {
     paced.RunDue(frame);
     // The clock keeps running a few frames after the last change, until the
     // compositor has reported when the last flips were shown.
-    if (!NotePresentations(frame) && paced.Empty()) {
+    const bool presentationAwaited =
+        flips.NotePresentations(frame, [this](std::int64_t counter) { return frameClock->PresentationOf(counter); });
+    if (!presentationAwaited && paced.Empty()) {
         frameClock->Stop();
         framesMissing.Stop();
     }
-}
-
-void WxGuiQueue::OnPainted() {
-    const std::vector<FlipTiming>& flips = verdict.Flips();
-    if (flips.empty() || flips.back().frameCounter != currentFrame.counter || flips.back().confirmedMs) return;
-    const double drawnMs = SteadyNowMs();
-    const bool confirmed = SyncDisplay();
-    const double confirmedMs = SteadyNowMs();
-    for (std::size_t i = flips.size(); i-- > verdict.Settled() && flips[i].frameCounter == currentFrame.counter;) {
-        FlipTiming& flip = verdict.Flip(i);
-        flip.drawnMs = drawnMs;
-        if (confirmed) flip.confirmedMs = confirmedMs;
-    }
-}
-
-bool WxGuiQueue::NotePresentations(const DisplayFrame& frame) {
-    std::size_t settled = verdict.Settled();
-    const std::size_t count = verdict.Flips().size();
-    while (settled < count) {
-        FlipTiming& flip = verdict.Flip(settled);
-        const FrameClock::Presentation presentation = frameClock->PresentationOf(flip.frameCounter);
-        if (presentation.presentedMs) {
-            flip.presentedMs = presentation.presentedMs;
-            presentationsReported = true;
-        } else if (presentation.final && presentationsReported) {
-            NoteHidden(HidingCause::NotShown);
-        }
-        const bool waitedOut = frame.counter - flip.frameCounter >= kPresentationWaitFrames;
-        if (!presentation.final && !waitedOut) break;
-        ++settled;
-    }
-    Settle(settled);
-    return settled < count;
-}
-
-void WxGuiQueue::NoteHidden(HidingCause cause) {
-    if (!recording || !verdict.NoteHidden(cause)) return;
-    if (verdictChanged) verdictChanged();
-}
-
-void WxGuiQueue::Settle(std::size_t count) {
-    if (count <= verdict.Settled() || verdict.AtRisk()) return;
-    verdict.Settle(count);
-    if (verdictChanged) verdictChanged();
 }
 
 void WxGuiQueue::OnFramesMissing(wxTimerEvent&) {
@@ -177,7 +97,7 @@ void WxGuiQueue::OnFramesMissing(wxTimerEvent&) {
         // will be.
         framesMissing.Stop();
         frameClock->Stop();
-        Settle(verdict.Flips().size());
+        flips.SettleAll();
         return;
     }
     // As if a frame were drawn now: no change waits for frames that never

@@ -190,8 +190,8 @@ public:
     bool PacesByFrames() const override { return pacesByFrames; }
     // Records what the worker says of the change's frame, then runs it like
     // any other: the frames themselves are the frame pacer's business.
-    void PostPaced(const FramePacer::Change& when, std::function<void()> change) override {
-        if (pacesByFrames)
+    void PostPaced(const FramePacer::Change& when, bool byFrames, std::function<void()> change) override {
+        if (byFrames)
             recorder.Add("paced " + std::to_string(when.nominalMs) + (when.flips ? " flip" : "") +
                          (when.startsTransmission ? " start" : ""));
         Post(std::move(change));
@@ -255,15 +255,25 @@ public:
     void SetButtonLabel(ButtonLabel label) override {
         recorder.Add(label == ButtonLabel::Start ? "label Start" : "label Stop");
     }
-    void FlipPanel() override {
+    void FlipPanel(bool inFrame) override {
         clock.Advance(flipCost);
         recorder.AddFlip(clock.ElapsedMs());
+        AddDrawing(inFrame);
     }
-    void ResetPanel() override { recorder.Add("reset"); }
+    void ResetPanel(bool inFrame) override {
+        recorder.Add("reset");
+        AddDrawing(inFrame);
+    }
 
     std::chrono::milliseconds flipCost{0};
+    // Whether each flip and reset is followed by how it is drawn.
+    bool recordsDrawing = false;
 
 private:
+    void AddDrawing(bool inFrame) {
+        if (recordsDrawing) recorder.Add(inFrame ? "drawn in frame" : "drawn at once");
+    }
+
     Recorder& recorder;
     FakeClock& clock;
 };

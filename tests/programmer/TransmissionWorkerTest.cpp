@@ -375,6 +375,36 @@ TEST(FramePacedTest, StopAndExitWhileAChangeWaitsForItsFrame) {
     EXPECT_EQ(After(rig.recorder.Snapshot(), "exit"), Events{});
 }
 
+// Whether a transmission follows the display's frames is decided at its
+// Start: stopped at a byte's last bit and started again at once where the
+// frames can now be followed, the stopped transmission's closing flip and
+// reset still go out as it was sending, drawn at once; only the new one is
+// paced by frames.
+TEST(FramePacedTest, AStartRightAfterAStopKeepsEachTransmissionsPacing) {
+    WorkerRig rig(kTwoBytes);
+    rig.view.recordsDrawing = true;
+    rig.clock.onPause = [&](int pause) {
+        if (pause != kFirstByteLastBitPause) return;
+        rig.worker.Stop();
+        rig.gui.pacesByFrames = true;
+        rig.recorder.Add("Start again");
+        rig.worker.Start();
+    };
+    rig.Launch();
+    rig.worker.Start();
+    // The second reset, and how it was drawn.
+    ASSERT_TRUE(rig.recorder.WaitUntil(
+        [](const Events& events) { return Count(events, "reset") == 2 && events.back() != "reset"; }));
+
+    const Events events = After(rig.recorder.Snapshot(), "Start again");
+    const auto restart = std::find(events.begin(), events.end(), "paced 0 start");
+    ASSERT_NE(restart, events.end());
+    EXPECT_EQ(Events(events.begin(), restart), (Events{"flip", "drawn at once", "reset", "drawn at once"}));
+    const Events restarted(restart, events.end());
+    EXPECT_EQ(Count(restarted, "drawn at once"), 0);
+    EXPECT_EQ(Count(restarted, "drawn in frame"), Count(restarted, "flip") + 1);
+}
+
 // The real clock: a pause lasts until its deadline, and a stop request ends
 // it at once, whether it comes before or during the pause.
 TEST(SteadyClockTest, APauseEndsAtItsDeadline) {

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <numeric>
 #include <thread>
@@ -12,6 +11,7 @@
 
 #include "WxTestHarness.h"
 
+#include "PlatformDisplay.h"
 #include "WxGuiQueue.h"
 
 namespace brivon {
@@ -21,7 +21,8 @@ namespace {
 class WxGuiQueueTest : public WxTest {
 protected:
     wxEvtHandler window;
-    WxGuiQueue queue{window};
+    FlipRecorder recorder{[] { return false; }};
+    WxGuiQueue queue{window, recorder};
 };
 
 TEST_F(WxGuiQueueTest, RunsChangesFromAnotherThreadOnTheGuiThreadInOrder) {
@@ -81,14 +82,8 @@ public:
         // The compositor shows each frame 5 ms after it began, and reports
         // it one frame later.
         if (counter >= lastCounter) return {};
-        // A frame it did not show, or a compositor that reports no times:
-        // the timings are complete without a presentation.
-        if (!reportsPresentations || notShown.count(counter)) return {true, std::nullopt};
         return {true, counter * kPeriod + 5};
     }
-    // Frames the compositor will report as not shown.
-    std::set<std::int64_t> notShown;
-    bool reportsPresentations = true;
     std::optional<double> RefreshPeriodMs() const override { return kPeriod; }
 
     bool Running() const { return static_cast<bool>(onFrame); }
@@ -111,12 +106,13 @@ private:
 class PacedQueueTest : public WxTest {
 protected:
     wxEvtHandler window;
+    FlipRecorder recorder{SyncDisplay};
     StepFrameClock* frames = nullptr;  // owned by the queue
 
     std::unique_ptr<WxGuiQueue> MakeQueue(bool frameClockAvailable) {
         auto clock = std::make_unique<StepFrameClock>(frameClockAvailable);
         frames = clock.get();
-        return std::make_unique<WxGuiQueue>(window, std::move(clock));
+        return std::make_unique<WxGuiQueue>(window, recorder, std::move(clock));
     }
 };
 
@@ -129,8 +125,8 @@ TEST_F(PacedQueueTest, RunsEachChangeInItsFrameAndTheRestBehindThem) {
     EXPECT_TRUE(queue->PacesByFrames());
     std::vector<std::string> ran;
     std::thread worker([&] {
-        queue->PostPaced({0, false, true}, [&] { ran.push_back("countdown"); });
-        queue->PostPaced({50, true, false}, [&] { ran.push_back("flip"); });
+        queue->PostPaced({0, false, true}, true, [&] { ran.push_back("countdown"); });
+        queue->PostPaced({50, true, false}, true, [&] { ran.push_back("flip"); });
         queue->Post([&] { ran.push_back("reset"); });
     });
     worker.join();
@@ -148,13 +144,13 @@ TEST_F(PacedQueueTest, RunsEachChangeInItsFrameAndTheRestBehindThem) {
     EXPECT_TRUE(frames->Running()) << "stopped before the flip's presentation was reported";
     frames->Frame(14);
     EXPECT_FALSE(frames->Running());
-    ASSERT_EQ(queue->Flips().size(), 1u);
-    EXPECT_EQ(queue->Flips()[0].frameCounter, 13);
-    EXPECT_DOUBLE_EQ(*queue->Flips()[0].presentedMs, 13 * StepFrameClock::kPeriod + 5);
+    ASSERT_EQ(recorder.Flips().size(), 1u);
+    EXPECT_EQ(recorder.Flips()[0].frameCounter, 13);
+    EXPECT_DOUBLE_EQ(*recorder.Flips()[0].presentedMs, 13 * StepFrameClock::kPeriod + 5);
     // Drawn in frame 13's paint and confirmed by the X server after it;
     // settled once its presentation came.
-    EXPECT_TRUE(queue->Flips()[0].confirmedMs.has_value());
-    EXPECT_EQ(queue->Verdict().Settled(), 1u);
+    EXPECT_TRUE(recorder.Flips()[0].confirmedMs.has_value());
+    EXPECT_EQ(recorder.Verdict().Settled(), 1u);
 }
 
 // A window that gets no frames (hidden, or the compositor stopped drawing
@@ -163,8 +159,8 @@ TEST_F(PacedQueueTest, ChangesRunWhenTheFramesStop) {
     const auto queue = MakeQueue(true);
     ASSERT_TRUE(queue->UsePacing(true));
     int ran = 0;
-    queue->PostPaced({0, false, true}, [&] { ++ran; });
-    queue->PostPaced({50, true, false}, [&] { ++ran; });
+    queue->PostPaced({0, false, true}, true, [&] { ++ran; });
+    queue->PostPaced({50, true, false}, true, [&] { ++ran; });
     EXPECT_TRUE(PumpUntil([&] { return ran == 2; }, std::chrono::milliseconds(2000)));
 }
 
@@ -174,72 +170,40 @@ TEST_F(PacedQueueTest, WithoutFramesPacedChangesRunAsPosted) {
     for (const auto& [available, wanted] : {std::pair{false, true}, std::pair{true, false}}) {
         const auto queue = MakeQueue(available);
         EXPECT_FALSE(queue->UsePacing(wanted));
-        EXPECT_FALSE(queue->PacesByFrames());
+        const bool byFrames = queue->PacesByFrames();
+        EXPECT_FALSE(byFrames);
         std::vector<int> ran;
-        queue->PostPaced({0, false, true}, [&] { ran.push_back(1); });
-        queue->PostPaced({50, true, false}, [&] { ran.push_back(2); });
+        queue->PostPaced({0, false, true}, byFrames, [&] { ran.push_back(1); });
+        queue->PostPaced({50, true, false}, byFrames, [&] { ran.push_back(2); });
         EXPECT_TRUE(PumpUntil([&] { return ran.size() == 2; }));
         EXPECT_EQ(ran, (std::vector<int>{1, 2}));
         EXPECT_FALSE(frames->Running());
     }
 }
 
-// A compositor that reports when it showed the panel's frames, and then
-// reports a frame with a flip as not shown (the window covered): the
-// transmission cannot have been read from that flip on. One that reports
-// no times at all tells nothing of the kind.
-TEST_F(PacedQueueTest, AFlipsFrameReportedNotShownPutsTheTransmissionAtRisk) {
-    for (const bool reportsPresentations : {true, false}) {
-        SCOPED_TRACE(reportsPresentations ? "reports presentations" : "reports none");
-        const auto queue = MakeQueue(true);
-        frames->reportsPresentations = reportsPresentations;
-        frames->notShown = {16};
-        ASSERT_TRUE(queue->UsePacing(true));
-        queue->ExpectTransmission(1);
-        int verdictChanges = 0;
-        queue->OnVerdictChanged([&] { ++verdictChanges; });
-        int ran = 0;
-        queue->PostPaced({0, false, true}, [&] { ++ran; });
-        queue->PostPaced({50, true, false}, [&] { ++ran; });
-        queue->PostPaced({100, true, false}, [&] { ++ran; });
-        queue->PostPaced({150, true, false}, [&] { ++ran; });
-        ASSERT_TRUE(PumpPastQueued(window));
-        // Countdown in frame 10, flips in frames 13, 16 and 19.
-        for (std::int64_t counter = 10; counter <= 30 && frames->Running(); ++counter) frames->Frame(counter);
-        EXPECT_EQ(ran, 4);
-        EXPECT_GT(verdictChanges, 0);
-        const TransmissionVerdict& verdict = queue->Verdict();
-        if (!reportsPresentations) {
-            // (The test draws its frames far faster than a display: times
-            // from the steady clock may well find the intervals short.)
-            EXPECT_FALSE(verdict.AtRisk() && verdict.Risk()->hidden.has_value());
-            continue;
-        }
-        ASSERT_TRUE(verdict.AtRisk());
-        EXPECT_EQ(verdict.Risk()->hidden, HidingCause::NotShown);
-        EXPECT_EQ(verdict.Risk()->byteIndex, 0u);
-    }
-}
+// A Start right after a Stop switches pacing on while the stopped
+// transmission's last changes are still on their way: they keep the
+// schedule it began with and run at once, and its flip is recorded as drawn
+// at once; the new transmission's changes wait for their frames.
+TEST_F(PacedQueueTest, PacingSwitchedOnLeavesTheStoppedTransmissionsChangesAlone) {
+    const auto queue = MakeQueue(true);
+    recorder.ExpectTransmission(1);
+    const bool stoppedByFrames = queue->UsePacing(false);
+    std::vector<std::string> ran;
+    queue->PostPaced({0, false, true}, stoppedByFrames, [&] { ran.push_back("countdown"); });
+    ASSERT_TRUE(PumpUntil([&] { return ran.size() == 1; }));
 
-// The dialog's window watch finds the panel hidden: a transmission being
-// recorded is at risk from the flip going out; before its first flip (the
-// countdown) nothing is lost.
-TEST_F(PacedQueueTest, APanelHiddenWhileRecordingPutsTheTransmissionAtRisk) {
-    const auto queue = MakeQueue(false);
-    queue->ExpectTransmission(1);
-    int verdictChanges = 0;
-    queue->OnVerdictChanged([&] { ++verdictChanges; });
-    queue->NoteHidden(HidingCause::Covered);
-    EXPECT_EQ(verdictChanges, 0) << "in the countdown";
-    int ran = 0;
-    queue->PostPaced({0, false, true}, [&] { ++ran; });
-    queue->PostPaced({50, true, false}, [&] { ++ran; });
-    ASSERT_TRUE(PumpUntil([&] { return ran == 2; }));
-    const int settled = verdictChanges;
-    queue->NoteHidden(HidingCause::OffScreen);
-    EXPECT_EQ(verdictChanges, settled + 1);
-    ASSERT_TRUE(queue->Verdict().AtRisk());
-    EXPECT_EQ(queue->Verdict().Risk()->hidden, HidingCause::OffScreen);
+    const bool restartedByFrames = queue->UsePacing(true);
+    ASSERT_TRUE(restartedByFrames);
+    queue->PostPaced({50, true, false}, stoppedByFrames, [&] { ran.push_back("late flip"); });
+    queue->Post([&] { ran.push_back("reset"); });
+    queue->PostPaced({0, false, true}, restartedByFrames, [&] { ran.push_back("restart"); });
+    ASSERT_TRUE(PumpPastQueued(window));
+    EXPECT_EQ(ran, (std::vector<std::string>{"countdown", "late flip", "reset"}));
+    ASSERT_EQ(recorder.Flips().size(), 1u);
+    EXPECT_EQ(recorder.Flips()[0].frameCounter, -1) << "drawn at once";
+    frames->Frame(10);
+    EXPECT_EQ(ran.back(), "restart");
 }
 
 }  // namespace
