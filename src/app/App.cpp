@@ -20,7 +20,7 @@ public:
         // an install moved elsewhere, shows its own catalogs.
         SetUpTranslations(CatalogFolders(wxStandardPaths::Get().GetExecutablePath(),
                                          {BRIVON_BUILD_CATALOGS, BRIVON_INSTALLED_CATALOGS}, BRIVON_LOCALE_FOLDER));
-        auto* frame = new MainFrame(wxGetTranslation(brivon::kSequencerTitle), wxSize(300, 300));
+        auto* frame = new MainFrame(wxGetTranslation(kSequencerTitle), wxSize(300, 300));
         frame->Show(true);
         SetTopWindow(frame);
         return true;

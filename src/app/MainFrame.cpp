@@ -39,7 +39,7 @@ MainFrame::MainFrame(const wxString& title, const wxSize& size)
       offColour(ToolkitColour(state_colour::kOff)) {
     LoadSettings();
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT));
-    SetIcons(brivon::resources::ProgramIcons());
+    SetIcons(resources::ProgramIcons());
 
     topSizer = new wxBoxSizer(wxVERTICAL);
     BuildToolBar();
@@ -69,8 +69,8 @@ MainFrame::MainFrame(const wxString& title, const wxSize& size)
 MainFrame::~MainFrame() { DisconnectEvents(); }
 
 void MainFrame::BuildToolBar() {
-    using brivon::resources::ToolBitmap;
-    using brivon::resources::ToolImage;
+    using resources::ToolBitmap;
+    using resources::ToolImage;
     toolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER,
                             "toolbar");
     toolBar->SetToolBitmapSize(wxSize(16, 16));
@@ -90,7 +90,7 @@ void MainFrame::BuildToolBar() {
     toolBar->Realize();
     toolBar->EnableTool(ToolId(MainTool::Delete), false);
     SetToolBar(toolBar);
-    brivon::DropConfigureNoticesUntilMapped(*this);
+    DropConfigureNoticesUntilMapped(*this);
 }
 
 void MainFrame::BuildFieldGrid() {

@@ -53,20 +53,20 @@ public:
     void LoadSettings();
     void SaveSettings();
 
-    brivon::SequenceDocument& Document() { return document; }
-    const brivon::SequenceDocument& Document() const { return document; }
+    SequenceDocument& Document() { return document; }
+    const SequenceDocument& Document() const { return document; }
 
     bool IsModified() const { return document.IsModified(); }
     bool IsSequenceOpen() const { return document.IsOpen(); }
     bool IsRepeatOn() const { return document.Repeats(); }
-    const brivon::TimeValue& GetCycleTime() const { return document.Cycle(); }
+    const TimeValue& GetCycleTime() const { return document.Cycle(); }
     int GetDeviceIndex() const { return document.DeviceIndex(); }
     wxString GetFileName() const { return wxString::FromUTF8(document.Path()); }
-    brivon::Program CompileProgram() const { return document.Compile(); }
+    Program CompileProgram() const { return document.Compile(); }
     // The open sequence as a document (no selection), and the reverse: opens
     // sequence in the window, not modified.
-    const brivon::Sequence& CurrentSequence() const { return document.GetSequence(); }
-    void ShowSequence(const brivon::Sequence& sequence);
+    const Sequence& CurrentSequence() const { return document.GetSequence(); }
+    void ShowSequence(const Sequence& sequence);
 
     const std::vector<SequencerOutput*>& GetOutputs() const { return outputs; }
     // The row that holds the selected interval, or null.
@@ -135,11 +135,11 @@ protected:
     wxColour offColour;
     std::vector<SequencerOutput*> outputs;
 
-    brivon::SequenceDocument document;
-    brivon::DialogEditPrompts editPrompts{this};
+    SequenceDocument document;
+    DialogEditPrompts editPrompts{this};
     std::unique_ptr<TimeFieldSettler> fieldSettler;
     WindowPrompts prompts{*this, [this] { return SettlePendingEdits(); }, [this] { return SettleBeforeClosing(); }};
-    brivon::DocumentCommands commands{document, prompts};
+    DocumentCommands commands{document, prompts};
 
 private:
     void BuildToolBar();

@@ -46,7 +46,7 @@ void MainFrame::OnAbout(wxCommandEvent&) {
     about.ShowModal();
 }
 
-void MainFrame::ShowSequence(const brivon::Sequence& sequence) { document.Open(sequence, document.Path()); }
+void MainFrame::ShowSequence(const Sequence& sequence) { document.Open(sequence, document.Path()); }
 
 bool MainFrame::SettleBeforeClosing() {
     const bool settled = fieldSettler->SettleTimes();
@@ -57,7 +57,7 @@ bool MainFrame::SettleBeforeClosing() {
 }
 
 void MainFrame::OnAddTool(wxCommandEvent& event) {
-    document.SetMode(event.IsChecked() ? brivon::EditMode::Add : brivon::EditMode::Select);
+    document.SetMode(event.IsChecked() ? EditMode::Add : EditMode::Select);
 }
 
 void MainFrame::OnDeleteTool(wxCommandEvent&) { document.DeleteSelectedChange(); }

@@ -18,13 +18,13 @@ namespace {
 // Appended to the title while the sequence is modified.
 constexpr char kModifiedMark = '*';
 // time as a fraction of the cycle; a zero cycle shows 0.
-double FractionOfCycle(const brivon::TimeValue& time, const brivon::TimeValue& cycle) {
+double FractionOfCycle(const TimeValue& time, const TimeValue& cycle) {
     return cycle.ms == 0 ? 0.0 : static_cast<double>(time.ms) / static_cast<double>(cycle.ms);
 }
 
 wxString PercentText(double fraction) { return wxString::Format("%4.2f%%", fraction * 100.0); }
 
-void ShowPercent(wxTextCtrl& field, const brivon::TimeValue& time, const brivon::TimeValue& cycle, bool movable) {
+void ShowPercent(wxTextCtrl& field, const TimeValue& time, const TimeValue& cycle, bool movable) {
     field.ChangeValue(PercentText(FractionOfCycle(time, cycle)));
     field.Enable(movable);
 }
@@ -62,12 +62,12 @@ void MainFrame::ShowRows() {
 
 void MainFrame::ShowTools() {
     const bool open = document.IsOpen();
-    wxString title = wxGetTranslation(brivon::kSequencerTitle);
+    wxString title = wxGetTranslation(kSequencerTitle);
     if (document.IsModified()) title += kModifiedMark;
     SetTitle(title);
     toolBar->EnableTool(ToolId(MainTool::Save), document.IsModified());
     toolBar->EnableTool(ToolId(MainTool::Add), open);
-    toolBar->ToggleTool(ToolId(MainTool::Add), document.Mode() == brivon::EditMode::Add);
+    toolBar->ToggleTool(ToolId(MainTool::Add), document.Mode() == EditMode::Add);
     toolBar->EnableTool(ToolId(MainTool::Delete), document.GetSelection().has_value());
     toolBar->EnableTool(ToolId(MainTool::Repeat), open);
     toolBar->ToggleTool(ToolId(MainTool::Repeat), open && document.Repeats());
@@ -93,7 +93,7 @@ void MainFrame::ShowFields() {
         shownSelections = document.Selections();
     }
     if (!document.IsOpen()) return;
-    const brivon::TimeValue& cycle = document.Cycle();
+    const TimeValue& cycle = document.Cycle();
     cycleText->ShowTime(cycle, true);
     if (!document.GetSelection()) {
         startText->ShowNothing();
@@ -102,8 +102,8 @@ void MainFrame::ShowFields() {
         ShowNoPercent(*endPercentText);
         return;
     }
-    const brivon::TimeValue start = document.SelectionStart();
-    const brivon::TimeValue end = document.SelectionEnd();
+    const TimeValue start = document.SelectionStart();
+    const TimeValue end = document.SelectionEnd();
     startText->ShowTime(start, document.StartMovable());
     endText->ShowTime(end, document.EndMovable());
     ShowPercent(*startPercentText, start, cycle, document.StartMovable());
@@ -113,7 +113,7 @@ void MainFrame::ShowFields() {
 void MainFrame::UpdateMemoryUsage() {
     if (!document.IsOpen() || gaugeRevision == document.Revision()) return;
     gaugeRevision = document.Revision();
-    const auto device = brivon::FindDevice(document.DeviceIndex());
+    const auto device = FindDevice(document.DeviceIndex());
     if (device) memoryGauge->SetRange(device->programMemory);
     // A program too long for the device shows as a full gauge.
     const auto length = static_cast<int>(document.Compile().size());

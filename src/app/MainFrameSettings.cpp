@@ -54,7 +54,7 @@ void MainFrame::LoadSettings() {
             SetSize(wxDefaultCoord, wxDefaultCoord, w, h, wxSIZE_AUTO);
     }
     document.SetDeviceIndex(static_cast<int>(stored.Number("DeviceID").value_or(0)));
-    brivon::SetTimeStep(kSecondStepMs);
+    SetTimeStep(kSecondStepMs);
 }
 
 void MainFrame::SaveSettings() {

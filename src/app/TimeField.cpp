@@ -17,7 +17,7 @@ TimeField::TimeField(wxWindow* parent, Settle settleTyped, Read readTyped)
     FitFieldToText(*this, WidestTimeText(*this));
 }
 
-void TimeField::ShowTime(const brivon::TimeValue& time, bool editable) {
+void TimeField::ShowTime(const TimeValue& time, bool editable) {
     if (IsEnabled() != editable) Enable(editable);
     if (showsTime && time.ms == shown.ms && time.text == shown.text) return;
     Write(time);
@@ -29,7 +29,7 @@ void TimeField::ShowNothing() {
     Disable();
 }
 
-void TimeField::Write(const brivon::TimeValue& time) {
+void TimeField::Write(const TimeValue& time) {
     shown = time;
     showsTime = true;
     ChangeValue(wxString::FromUTF8(time.text));
@@ -37,17 +37,17 @@ void TimeField::Write(const brivon::TimeValue& time) {
 
 bool TimeField::SettleTyped() {
     switch (settle(Typed())) {
-        case brivon::FieldOutcome::Unchanged:
-        case brivon::FieldOutcome::Applied:
-        case brivon::FieldOutcome::Kept: return true;
-        case brivon::FieldOutcome::Restored: Write(shown); return true;
-        case brivon::FieldOutcome::RestoredFocused:
+        case FieldOutcome::Unchanged:
+        case FieldOutcome::Applied:
+        case FieldOutcome::Kept: return true;
+        case FieldOutcome::Restored: Write(shown); return true;
+        case FieldOutcome::RestoredFocused:
             Write(shown);
             SetFocus();
             return true;
-        case brivon::FieldOutcome::KeptFocused: SetFocus(); return true;
-        case brivon::FieldOutcome::Cancelled: Write(shown); return false;
-        case brivon::FieldOutcome::CancelledFocused:
+        case FieldOutcome::KeptFocused: SetFocus(); return true;
+        case FieldOutcome::Cancelled: Write(shown); return false;
+        case FieldOutcome::CancelledFocused:
             Write(shown);
             SetFocus();
             return false;
@@ -107,15 +107,15 @@ bool TimeFieldSettler::SettleAll() {
     for (std::size_t field = 0; field < kFieldCount; ++field) {
         // Settled here: the check queued by the focus loss must not ask again.
         pending[field] = false;
-        if (fields[field]->Reading() != brivon::TypedTime::Agrees) Check(field);
+        if (fields[field]->Reading() != TypedTime::Agrees) Check(field);
     }
     return std::all_of(fields.begin(), fields.end(),
-                       [](const TimeField* field) { return field->Reading() == brivon::TypedTime::Agrees; });
+                       [](const TimeField* field) { return field->Reading() == TypedTime::Agrees; });
 }
 
 bool TimeFieldSettler::SettleTimes() {
     for (std::size_t field = 0; field < kFieldCount; ++field) {
-        if (fields[field]->Reading() != brivon::TypedTime::Differs) continue;
+        if (fields[field]->Reading() != TypedTime::Differs) continue;
         pending[field] = false;
         // No further question follows a Cancel.
         if (!Check(field)) return false;

@@ -22,15 +22,15 @@ namespace brivon {
 class TimeField : public wxTextCtrl {
 public:
     // Settles typed text under the document's rules.
-    using Settle = std::function<brivon::FieldOutcome(std::string_view typed)>;
+    using Settle = std::function<FieldOutcome(std::string_view typed)>;
     // What typed text means against the document.
-    using Read = std::function<brivon::TypedTime(std::string_view typed)>;
+    using Read = std::function<TypedTime(std::string_view typed)>;
 
     TimeField(wxWindow* parent, Settle settle, Read read);
 
     // Shows time, editable or not; rewrites the text only when the time
     // differs from the one shown (also in how it is written).
-    void ShowTime(const brivon::TimeValue& time, bool editable);
+    void ShowTime(const TimeValue& time, bool editable);
     // Empty and disabled: no time to show.
     void ShowNothing();
     // The next ShowTime writes its time whatever the field showed: the
@@ -38,18 +38,18 @@ public:
     void Forget() { showsTime = false; }
 
     std::string Typed() const { return GetValue().utf8_string(); }
-    brivon::TypedTime Reading() const { return read(Typed()); }
+    TypedTime Reading() const { return read(Typed()); }
     // Puts the typed time to the document and shows the outcome: the time
     // again, the focus in the field, or the text left for the user. False
     // when the user cancelled the edit in a question.
     bool SettleTyped();
 
 private:
-    void Write(const brivon::TimeValue& time);
+    void Write(const TimeValue& time);
 
     Settle settle;
     Read read;
-    brivon::TimeValue shown;
+    TimeValue shown;
     bool showsTime = false;
 };
 

@@ -77,18 +77,18 @@ WindowPrompts::WindowPrompts(wxWindow& parentWindow, std::function<bool()> settl
                              std::function<bool()> settleTypedBeforeClosing)
     : parent(parentWindow), settle(std::move(settleTyped)), settleBeforeClosing(std::move(settleTypedBeforeClosing)) {}
 
-brivon::SaveAnswer WindowPrompts::AskToSave() {
+SaveAnswer WindowPrompts::AskToSave() {
     switch (ShowMessage(&parent, kSavePromptTitle, kSavePromptMessage, wxYES_NO | wxCANCEL)) {
-        case wxID_YES: return brivon::SaveAnswer::Yes;
-        case wxID_NO: return brivon::SaveAnswer::No;
-        default: return brivon::SaveAnswer::Cancel;
+        case wxID_YES: return SaveAnswer::Yes;
+        case wxID_NO: return SaveAnswer::No;
+        default: return SaveAnswer::Cancel;
     }
 }
 
-std::optional<brivon::NewSequenceChoice> WindowPrompts::ChooseNewSequence(int offeredDevice) {
-    SequencerNewDialog dialog(offeredDevice, &parent, wxGetTranslation(brivon::kNewSequenceTitle));
+std::optional<NewSequenceChoice> WindowPrompts::ChooseNewSequence(int offeredDevice) {
+    SequencerNewDialog dialog(offeredDevice, &parent, wxGetTranslation(kNewSequenceTitle));
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return brivon::NewSequenceChoice{dialog.GetDeviceIndex(), brivon::TimeValue(dialog.GetCycleMs())};
+    return NewSequenceChoice{dialog.GetDeviceIndex(), TimeValue(dialog.GetCycleMs())};
 }
 
 std::optional<std::string> WindowPrompts::ChooseFileToOpen() {
@@ -111,28 +111,28 @@ bool WindowPrompts::ConfirmReplace(const std::string& path) {
     // A name may hold line breaks, control characters or direction marks
     // that would make the question read differently: shown escaped.
     const std::string fileName = std::filesystem::path(path).filename().string();
-    const wxString name = wxString::FromUTF8(brivon::EscapedForMessage(fileName, brivon::kLongestShownPath));
+    const wxString name = wxString::FromUTF8(EscapedForMessage(fileName, kLongestShownPath));
     const wxString message = wxString::Format(wxGetTranslation(kReplaceMessage), name);
     wxMessageDialog question(&parent, message, wxGetTranslation(kReplaceTitle),
                              wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     return question.ShowModal() == wxID_YES;
 }
 
-void WindowPrompts::ShowError(brivon::CommandError error, const brivon::Failure& why) {
+void WindowPrompts::ShowError(CommandError error, const Failure& why) {
     switch (error) {
-        case brivon::CommandError::Save:
+        case CommandError::Save:
             ShowFailure(&parent, kSaveErrorTitle, kSaveErrorMessage, wxOK | wxICON_EXCLAMATION, why);
             return;
-        case brivon::CommandError::Open:
+        case CommandError::Open:
             ShowFailure(&parent, kOpenErrorTitle, kOpenErrorMessage, wxOK | wxICON_ERROR, why);
             return;
-        case brivon::CommandError::ProgramTooLong:
+        case CommandError::ProgramTooLong:
             ShowFailure(&parent, kProgramErrorTitle, kProgramErrorMessage, wxOK | wxICON_ERROR, why);
             return;
     }
 }
 
-void WindowPrompts::RunProgrammer(const brivon::Program& program) {
+void WindowPrompts::RunProgrammer(const Program& program) {
     // The dialog keeps its own copy of the bytes; closing it ends its worker.
     ScreenProgrammerDialog dialog(&parent);
     dialog.SetProgram(program);

@@ -17,7 +17,7 @@ namespace brivon {
 
 // The document commands' questions, choices and errors as the main
 // window's dialogs and message boxes.
-class WindowPrompts final : public brivon::DocumentPrompts {
+class WindowPrompts final : public DocumentPrompts {
 public:
     // settle settles the window's typed times before a command,
     // settleBeforeClosing before the window closes.
@@ -25,13 +25,13 @@ public:
 
     bool SettlePendingEdits() override { return settle(); }
     bool SettleBeforeClosing() override { return settleBeforeClosing(); }
-    brivon::SaveAnswer AskToSave() override;
-    std::optional<brivon::NewSequenceChoice> ChooseNewSequence(int offeredDevice) override;
+    SaveAnswer AskToSave() override;
+    std::optional<NewSequenceChoice> ChooseNewSequence(int offeredDevice) override;
     std::optional<std::string> ChooseFileToOpen() override;
     std::optional<std::string> ChooseFileToSave() override;
     bool ConfirmReplace(const std::string& path) override;
-    void ShowError(brivon::CommandError error, const brivon::Failure& why) override;
-    void RunProgrammer(const brivon::Program& program) override;
+    void ShowError(CommandError error, const Failure& why) override;
+    void RunProgrammer(const Program& program) override;
 
 private:
     wxWindow& parent;

@@ -38,12 +38,12 @@ SequencerNewDialog::SequencerNewDialog(int deviceIndex, wxWindow* parent, const 
     grid->Add(cycleLengthLabel, 0, wxTOP | wxALIGN_BOTTOM | wxALIGN_CENTER_HORIZONTAL, 10);
 
     wxArrayString models;
-    for (int index = 0; index < brivon::kDeviceCount; ++index) models.Add(brivon::DeviceModelText(index));
+    for (int index = 0; index < kDeviceCount; ++index) models.Add(DeviceModelText(index));
     deviceChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(kDeviceChoiceWidth, -1), models, 0,
                                 wxDefaultValidator, "choice");
     // The index comes from an unchecked setting; the choice asserts on an
     // index it does not hold.
-    deviceChoice->SetSelection(brivon::FindDevice(deviceIndex) ? deviceIndex : 0);
+    deviceChoice->SetSelection(FindDevice(deviceIndex) ? deviceIndex : 0);
     // Wider where large type needs it to show a model whole.
     deviceChoice->SetMinSize(wxSize(std::max(kDeviceChoiceWidth, deviceChoice->GetBestSize().x), wxDefaultCoord));
     grid->Add(deviceChoice, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -99,9 +99,9 @@ SequencerNewDialog::~SequencerNewDialog() {
 int SequencerNewDialog::GetDeviceIndex() const { return deviceChoice->GetSelection(); }
 
 bool SequencerNewDialog::AcceptCycleLength() {
-    const brivon::Outcome<brivon::TimeValue> cycle = brivon::ParseCycleLength(cycleField->GetValue().utf8_string());
+    const Outcome<TimeValue> cycle = ParseCycleLength(cycleField->GetValue().utf8_string());
     if (!cycle.ok) {
-        brivon::ShowEditError(this, brivon::kNewCycleError);
+        ShowEditError(this, kNewCycleError);
         return false;
     }
     cycleMs = cycle.value.ms;
@@ -116,7 +116,7 @@ void SequencerNewDialog::OnCycleLengthEnter(wxCommandEvent&) {
     // Zero is shown normalised too; only Create refuses it.
     const wxString typed = cycleField->GetValue();
     if (typed.empty()) return;
-    const brivon::Outcome<brivon::TimeValue> t = brivon::ParseTime(typed.utf8_string());
+    const Outcome<TimeValue> t = ParseTime(typed.utf8_string());
     if (t.ok) cycleField->ChangeValue(t.value.text);
 }
 

@@ -11,9 +11,6 @@
 
 namespace brivon {
 
-using brivon::QueryMode;
-using brivon::QueryResult;
-
 namespace {
 
 wxString ButtonLabel(QueryResult answer) {

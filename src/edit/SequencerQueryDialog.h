@@ -12,15 +12,15 @@ namespace brivon {
 
 // Asks how to resolve an invalid or conflicting time: one message above one
 // row of buttons chosen by the query mode. The modal result is the pressed
-// button's answer (a brivon::QueryResult value), and Cancel when the dialog
+// button's answer (a QueryResult value), and Cancel when the dialog
 // is closed, whatever buttons it shows.
 class SequencerQueryDialog : public wxDialog {
 public:
-    SequencerQueryDialog(brivon::QueryMode queryMode, const wxString& message, wxWindow* parent, const wxString& title,
+    SequencerQueryDialog(QueryMode queryMode, const wxString& message, wxWindow* parent, const wxString& title,
                          const wxSize& size = wxDefaultSize);
 
     // The identifiers of the buttons a query mode shows, left to right.
-    static std::vector<int> ButtonIds(brivon::QueryMode queryMode);
+    static std::vector<int> ButtonIds(QueryMode queryMode);
 
 protected:
     virtual void OnClose(wxCloseEvent& event);

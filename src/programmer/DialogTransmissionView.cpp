@@ -11,16 +11,15 @@
 namespace brivon {
 
 namespace {
-const char* HidingSentence(brivon::HidingCause cause) {
-    using brivon::HidingCause;
+const char* HidingSentence(HidingCause cause) {
     switch (cause) {
-        case HidingCause::ScreenDark: return brivon::kScreenDarkSentence;
-        case HidingCause::WindowHidden: return brivon::kWindowHiddenSentence;
-        case HidingCause::Covered: return brivon::kCoveredSentence;
-        case HidingCause::OffScreen: return brivon::kOffScreenSentence;
+        case HidingCause::ScreenDark: return kScreenDarkSentence;
+        case HidingCause::WindowHidden: return kWindowHiddenSentence;
+        case HidingCause::Covered: return kCoveredSentence;
+        case HidingCause::OffScreen: return kOffScreenSentence;
         case HidingCause::NotShown: break;
     }
-    return brivon::kNotShownSentence;
+    return kNotShownSentence;
 }
 }  // namespace
 
@@ -35,44 +34,44 @@ DialogTransmissionView::DialogTransmissionView(wxSizer& sizer, wxStaticText& sta
       panel(flashPanel),
       lastByteSent(std::move(onLastByteSent)) {}
 
-wxString DialogTransmissionView::ShownText(const brivon::TransmissionStatus& shown) {
-    using Kind = brivon::TransmissionStatus::Kind;
+wxString DialogTransmissionView::ShownText(const TransmissionStatus& shown) {
+    using Kind = TransmissionStatus::Kind;
     switch (shown.kind) {
         case Kind::Countdown:
             // The seconds follow the translated words, as numbers are not
             // translated.
-            return wxGetTranslation(brivon::kCountdownStatus) + wxString::FromUTF8(std::to_string(shown.secondsLeft));
-        case Kind::Programming: return wxGetTranslation(brivon::kProgrammingStatus);
-        case Kind::Done: return wxGetTranslation(brivon::kDoneStatus);
+            return wxGetTranslation(kCountdownStatus) + wxString::FromUTF8(std::to_string(shown.secondsLeft));
+        case Kind::Programming: return wxGetTranslation(kProgrammingStatus);
+        case Kind::Done: return wxGetTranslation(kDoneStatus);
         case Kind::Stopped: break;
     }
-    return wxGetTranslation(brivon::kStoppedStatus);
+    return wxGetTranslation(kStoppedStatus);
 }
 
-wxString DialogTransmissionView::FailureSentence(const brivon::MisreadRisk& risk) {
+wxString DialogTransmissionView::FailureSentence(const MisreadRisk& risk) {
     const int byte = static_cast<int>(risk.byteIndex + 1);
     const int bytes = static_cast<int>(risk.byteCount);
     if (risk.hidden) return wxString::Format(wxGetTranslation(HidingSentence(*risk.hidden)), byte, bytes);
-    return wxString::Format(wxGetTranslation(brivon::kFailureSentence), risk.HeldUpMs(), byte, bytes);
+    return wxString::Format(wxGetTranslation(kFailureSentence), risk.HeldUpMs(), byte, bytes);
 }
 
 wxString DialogTransmissionView::DisplayNotice(std::optional<double> periodMs) {
     if (!periodMs || *periodMs <= 0) return {};
     const double hz = 1000 / *periodMs;
     // A display announced at 29.97 Hz counts as 30.
-    if (std::lround(hz) >= brivon::kLowestSafeRefreshHz) return {};
-    return wxString::Format(wxGetTranslation(brivon::kSlowDisplaySentence), static_cast<int>(std::lround(hz)));
+    if (std::lround(hz) >= kLowestSafeRefreshHz) return {};
+    return wxString::Format(wxGetTranslation(kSlowDisplaySentence), static_cast<int>(std::lround(hz)));
 }
 
 wxString DialogTransmissionView::NoticeBeforeFirstStart(const wxString& displayNotice) {
-    const wxString warning = wxGetTranslation(brivon::kFlashWarning);
+    const wxString warning = wxGetTranslation(kFlashWarning);
     return displayNotice.empty() ? warning : warning + '\n' + displayNotice;
 }
 
 std::vector<wxString> DialogTransmissionView::EveryNotice() {
     // A device takes at most 127 bytes; a screen held up for more than a
     // minute and a half is beyond any transmission.
-    brivon::MisreadRisk longest;
+    MisreadRisk longest;
     longest.byteIndex = 126;
     longest.byteCount = 127;
     longest.nominalMs = 0;
@@ -81,7 +80,6 @@ std::vector<wxString> DialogTransmissionView::EveryNotice() {
     const wxString slowDisplay = DisplayNotice(1000.0 / 29);
     std::vector<wxString> notices = {NoticeBeforeFirstStart({}), NoticeBeforeFirstStart(slowDisplay), slowDisplay,
                                      FailureSentence(longest)};
-    using brivon::HidingCause;
     for (HidingCause cause : {HidingCause::ScreenDark, HidingCause::WindowHidden, HidingCause::Covered,
                               HidingCause::OffScreen, HidingCause::NotShown}) {
         longest.hidden = cause;
@@ -90,8 +88,8 @@ std::vector<wxString> DialogTransmissionView::EveryNotice() {
     return notices;
 }
 
-void DialogTransmissionView::ShowStatus(const brivon::TransmissionStatus& shown) {
-    if (shown.kind == brivon::TransmissionStatus::Kind::Done) {
+void DialogTransmissionView::ShowStatus(const TransmissionStatus& shown) {
+    if (shown.kind == TransmissionStatus::Kind::Done) {
         lastByteSent();
         return;
     }
@@ -100,12 +98,12 @@ void DialogTransmissionView::ShowStatus(const brivon::TransmissionStatus& shown)
 }
 
 void DialogTransmissionView::ShowDone() {
-    status.SetLabel(wxGetTranslation(brivon::kDoneStatus));
+    status.SetLabel(wxGetTranslation(kDoneStatus));
     mainSizer.Layout();
 }
 
-void DialogTransmissionView::ShowFailure(const brivon::MisreadRisk& risk) {
-    status.SetLabel(wxGetTranslation(brivon::kFailedStatus));
+void DialogTransmissionView::ShowFailure(const MisreadRisk& risk) {
+    status.SetLabel(wxGetTranslation(kFailedStatus));
     ShowNotice(FailureSentence(risk));
 }
 
@@ -152,9 +150,8 @@ void DialogTransmissionView::GrowRoomForNotice() {
 
 void DialogTransmissionView::SetProgress(int value) { gauge.SetValue(value); }
 
-void DialogTransmissionView::SetButtonLabel(brivon::ButtonLabel label) {
-    startStop.SetLabel(
-        wxGetTranslation(label == brivon::ButtonLabel::Start ? brivon::kStartLabel : brivon::kStopLabel));
+void DialogTransmissionView::SetButtonLabel(ButtonLabel label) {
+    startStop.SetLabel(wxGetTranslation(label == ButtonLabel::Start ? kStartLabel : kStopLabel));
 }
 
 namespace {

@@ -20,15 +20,15 @@ namespace brivon {
 // dialog's own words for every status and label, translated. The worker's
 // Done goes to the dialog, which says it only once every flip is known to
 // have reached the screen in time.
-class DialogTransmissionView final : public brivon::TransmissionView {
+class DialogTransmissionView final : public TransmissionView {
 public:
     DialogTransmissionView(wxSizer& mainSizer, wxStaticText& status, wxStaticText& notice, wxGauge& gauge,
                            wxButton& startStop, ScreenProgrammer& panel, std::function<void()> onLastByteSent);
 
     // A status as the user reads it.
-    static wxString ShownText(const brivon::TransmissionStatus& status);
+    static wxString ShownText(const TransmissionStatus& status);
     // What happened and what to do, once an interval may have been misread.
-    static wxString FailureSentence(const brivon::MisreadRisk& risk);
+    static wxString FailureSentence(const MisreadRisk& risk);
     // What to do on a display refreshing every periodMs; empty where its
     // rate is safe or unknown.
     static wxString DisplayNotice(std::optional<double> periodMs);
@@ -39,17 +39,17 @@ public:
     // numbers it can hold: the dialog keeps room for the tallest.
     static std::vector<wxString> EveryNotice();
 
-    void ShowStatus(const brivon::TransmissionStatus& status) override;
+    void ShowStatus(const TransmissionStatus& status) override;
     void ShowDone();
     // "Programming...Failed" with the reason under it.
-    void ShowFailure(const brivon::MisreadRisk& risk);
+    void ShowFailure(const MisreadRisk& risk);
     // The sentence under the status; empty hides it.
     void ShowNotice(const wxString& text);
     // Sentences wrap at width; the room under the status holds the tallest
     // of texts so wrapped, shown or not, so that no sentence moves the panel.
     void KeepRoomForNotices(int width, const std::vector<wxString>& texts);
     void SetProgress(int value) override;
-    void SetButtonLabel(brivon::ButtonLabel label) override;
+    void SetButtonLabel(ButtonLabel label) override;
     void FlipPanel(bool inFrame) override;
     void ResetPanel(bool inFrame) override;
 

@@ -52,12 +52,12 @@ wxBEGIN_EVENT_TABLE(ScreenProgrammerDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxGetTranslation(brivon::kProgrammerTitle), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, wxGetTranslation(kProgrammerTitle), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog") {
     mainSizer = new wxBoxSizer(wxVERTICAL);
 
-    statusText = new wxStaticText(this, wxID_ANY, wxGetTranslation(brivon::kReadyStatus), wxDefaultPosition,
-                                  wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
+    statusText = new wxStaticText(this, wxID_ANY, wxGetTranslation(kReadyStatus), wxDefaultPosition, wxDefaultSize,
+                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, "staticText");
     statusText->SetFont(wxFont(14, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
     mainSizer->Add(statusText, 0, wxEXPAND | wxLEFT | wxRIGHT, kTextMargin);
 
@@ -83,13 +83,13 @@ ScreenProgrammerDialog::ScreenProgrammerDialog(wxWindow* parent)
     mainSizer->Add(panel, 1, wxEXPAND | wxALL, 5);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    startStopButton = new wxButton(this, kStartStopId, wxGetTranslation(brivon::kStartLabel), wxDefaultPosition,
-                                   wxDefaultSize, 0, wxDefaultValidator, "button");
+    startStopButton = new wxButton(this, kStartStopId, wxGetTranslation(kStartLabel), wxDefaultPosition, wxDefaultSize,
+                                   0, wxDefaultValidator, "button");
     buttonRow->Add(startStopButton, 0, wxALL, 5);
     buttonRow->Add(new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "staticText"),
                    1, wxEXPAND, 0);
-    auto* exitButton = new wxButton(this, wxID_OK, wxGetTranslation(brivon::kExitLabel), wxDefaultPosition,
-                                    wxDefaultSize, 0, wxDefaultValidator, "button");
+    auto* exitButton = new wxButton(this, wxID_OK, wxGetTranslation(kExitLabel), wxDefaultPosition, wxDefaultSize, 0,
+                                    wxDefaultValidator, "button");
     // The stretching spacer keeps Exit at the right edge; a right-align flag
     // has no effect in a horizontal row (and the toolkit asserts on it).
     buttonRow->Add(exitButton, 0, wxALL, 5);
@@ -125,7 +125,7 @@ ScreenProgrammerDialog::~ScreenProgrammerDialog() {
     worker->End();
 }
 
-void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
+void ScreenProgrammerDialog::SetProgram(const Program& bytes) {
     program = bytes;
     worker->Transmission().SetProgram(program);
     progressGauge->SetRange(kStepsPerByte * static_cast<int>(program.size()));
@@ -134,16 +134,16 @@ void ScreenProgrammerDialog::SetProgram(const brivon::Program& bytes) {
 void ScreenProgrammerDialog::AskPriority(bool asked) { sendingHolds->Leave(kPriorityNeed, !asked); }
 
 void ScreenProgrammerDialog::OnStartStop(wxCommandEvent&) {
-    brivon::TransmissionWorker& transmission = worker->Transmission();
+    TransmissionWorker& transmission = worker->Transmission();
     lastByteSent = false;
     if (transmission.IsRunning()) {
-        view->SetButtonLabel(brivon::ButtonLabel::Start);
+        view->SetButtonLabel(ButtonLabel::Start);
         transmission.Stop();
         sightWatch->End();
         sendingHolds->Release();
-        view->ShowStatus({brivon::TransmissionStatus::Kind::Stopped});
+        view->ShowStatus({TransmissionStatus::Kind::Stopped});
     } else {
-        view->SetButtonLabel(brivon::ButtonLabel::Stop);
+        view->SetButtonLabel(ButtonLabel::Stop);
         started = true;
         ShowDisplayNotice();
         guiQueue->UsePacing(framePacingAllowed);
@@ -161,15 +161,15 @@ void ScreenProgrammerDialog::OnShow(wxShowEvent& event) {
 }
 
 void ScreenProgrammerDialog::FitEveryText() {
-    using Kind = brivon::TransmissionStatus::Kind;
-    std::vector<wxString> statuses{wxGetTranslation(brivon::kReadyStatus), wxGetTranslation(brivon::kFailedStatus)};
+    using Kind = TransmissionStatus::Kind;
+    std::vector<wxString> statuses{wxGetTranslation(kReadyStatus), wxGetTranslation(kFailedStatus)};
     for (const Kind kind : {Kind::Programming, Kind::Done, Kind::Stopped})
         statuses.push_back(DialogTransmissionView::ShownText({kind}));
     for (int secondsLeft = 1; secondsLeft <= 3; ++secondsLeft)
         statuses.push_back(DialogTransmissionView::ShownText({Kind::Countdown, secondsLeft}));
     statusText->SetMinSize(LargestTextExtent(*statusText, statuses));
-    startStopButton->SetMinSize(LargestBestSize(
-        *startStopButton, {wxGetTranslation(brivon::kStartLabel), wxGetTranslation(brivon::kStopLabel)}));
+    startStopButton->SetMinSize(
+        LargestBestSize(*startStopButton, {wxGetTranslation(kStartLabel), wxGetTranslation(kStopLabel)}));
 
     // The sentences wrap at the width the rest of the dialog needs, or
     // wider where lines of that width would be too short to read well.
@@ -203,14 +203,14 @@ void ScreenProgrammerDialog::OnLastByteSent() {
 }
 
 void ScreenProgrammerDialog::ShowOutcome() {
-    brivon::TransmissionWorker& transmission = worker->Transmission();
-    const brivon::TransmissionVerdict& verdict = flipRecorder.Verdict();
-    if (const std::optional<brivon::MisreadRisk>& risk = verdict.Risk()) {
+    TransmissionWorker& transmission = worker->Transmission();
+    const TransmissionVerdict& verdict = flipRecorder.Verdict();
+    if (const std::optional<MisreadRisk>& risk = verdict.Risk()) {
         // Nothing sent after a misread interval can help: the device's
         // checksum will refuse the program. A transmission the user stopped
         // keeps its "Stopped".
         if (transmission.IsRunning()) {
-            view->SetButtonLabel(brivon::ButtonLabel::Start);
+            view->SetButtonLabel(ButtonLabel::Start);
             transmission.Stop();
         } else if (!lastByteSent) {
             return;

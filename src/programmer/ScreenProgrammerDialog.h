@@ -30,7 +30,7 @@ public:
     ~ScreenProgrammerDialog() override;
 
     // Copies the bytes to send and sizes the gauge to ten steps per byte.
-    void SetProgram(const brivon::Program& bytes);
+    void SetProgram(const Program& bytes);
 
     // Whether transmissions follow the display's frames where its frame
     // timing is known (the default); off, each pause ends at its instant on
@@ -94,7 +94,7 @@ private:
     std::unique_ptr<PanelSightWatch> sightWatch;
     // Taken at Start, given back at the verdict, Stop and close.
     std::unique_ptr<SendingHolds> sendingHolds;
-    brivon::Program program;
+    Program program;
     bool framePacingAllowed = true;
     // Start was pressed once in this dialog.
     bool started = false;

@@ -10,7 +10,7 @@ namespace {
 constexpr unsigned int kWorkerPriority = 55;
 }  // namespace
 
-ScreenProgrammerThread::ScreenProgrammerThread(brivon::TransmissionView& view, brivon::GuiQueue& gui)
+ScreenProgrammerThread::ScreenProgrammerThread(TransmissionView& view, GuiQueue& gui)
     : wxThread(wxTHREAD_JOINABLE), transmission(view, gui, clock) {}
 
 bool ScreenProgrammerThread::Launch() {
@@ -26,7 +26,7 @@ void ScreenProgrammerThread::End() {
 }
 
 wxThread::ExitCode ScreenProgrammerThread::Entry() {
-    systemThreadId = brivon::CurrentThreadId();
+    systemThreadId = CurrentThreadId();
     {
         // A refused priority would be logged, and logging from here may open
         // a window; the transmission runs as well without it.

@@ -19,26 +19,26 @@ public:
     // As debuggers and the system's task list show it.
     static constexpr char kName[] = "brivon-program";
 
-    ScreenProgrammerThread(brivon::TransmissionView& view, brivon::GuiQueue& gui);
+    ScreenProgrammerThread(TransmissionView& view, GuiQueue& gui);
 
     // Start, Stop and the program, from the GUI thread.
-    brivon::TransmissionWorker& Transmission() { return transmission; }
+    TransmissionWorker& Transmission() { return transmission; }
 
     // Creates and runs the system thread; false when it cannot be started.
     bool Launch();
     // Makes Entry return promptly and waits for it.
     void End();
     // The system thread's id once it runs; 0 before.
-    brivon::ThreadId SystemThreadId() const { return systemThreadId; }
+    ThreadId SystemThreadId() const { return systemThreadId; }
 
 protected:
     ExitCode Entry() override;
 
 private:
-    brivon::SteadyTransmissionClock clock;
-    brivon::TransmissionWorker transmission;
+    SteadyTransmissionClock clock;
+    TransmissionWorker transmission;
     bool launched = false;
-    std::atomic<brivon::ThreadId> systemThreadId{0};
+    std::atomic<ThreadId> systemThreadId{0};
 };
 
 }  // namespace brivon

@@ -21,7 +21,7 @@ namespace brivon {
 // switched on, each paced change waits for the display frame its pacer
 // chooses and runs at the start of that frame, before it is drawn. It tells
 // the flip recorder what ran in which frame and what the display reported.
-class WxGuiQueue final : public brivon::GuiQueue {
+class WxGuiQueue final : public GuiQueue {
 public:
     WxGuiQueue(wxEvtHandler& window, FlipRecorder& recorder, std::unique_ptr<FrameClock> frames = nullptr);
     ~WxGuiQueue() override;

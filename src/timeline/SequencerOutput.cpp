@@ -22,7 +22,7 @@ const wxColour kWhite(255, 255, 255);
 constexpr int kLabelGap = 4;  // pixels between the hover line and its labels
 }  // namespace
 
-SequencerOutput::SequencerOutput(wxWindow* parent, brivon::SequenceDocument& shownDocument, std::size_t shownOutput,
+SequencerOutput::SequencerOutput(wxWindow* parent, SequenceDocument& shownDocument, std::size_t shownOutput,
                                  const wxColour& onColour, const wxColour& offColour)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       document(shownDocument),
@@ -36,25 +36,25 @@ SequencerOutput::SequencerOutput(wxWindow* parent, brivon::SequenceDocument& sho
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
-void SequencerOutput::AddChange(const brivon::TimeValue& t) {
+void SequencerOutput::AddChange(const TimeValue& t) {
     // The marker goes with the add mode, before the document's announcement
     // repaints the row (ahead of the rest of the window).
     const bool hoverWasVisible = hoverVisible;
     hoverVisible = false;
-    if (document.AddChangeAt(output, t) == brivon::AddOutcome::Added) return;
+    if (document.AddChangeAt(output, t) == AddOutcome::Added) return;
     hoverVisible = hoverWasVisible;
     wxMessageDialog refusal(this, _("Can not add a time that is zero or equal to the cycle time"),
                             _("Brivon - Add time error!"), wxOK | wxICON_ERROR);
     refusal.ShowModal();
 }
 
-brivon::TimeValue SequencerOutput::TimeAt(int y) const {
+TimeValue SequencerOutput::TimeAt(int y) const {
     const int height = GetSize().y;
-    if (height <= 0) return brivon::TimeValue(0);
+    if (height <= 0) return TimeValue(0);
     const double fraction = static_cast<double>(y) / height;
     const double ms = static_cast<double>(CycleTime().ms) * fraction;
     // Low 32 bits of the truncated value, as the device's unsigned times wrap.
-    return brivon::TimeValue(static_cast<std::uint32_t>(static_cast<std::int64_t>(ms)));
+    return TimeValue(static_cast<std::uint32_t>(static_cast<std::int64_t>(ms)));
 }
 
 void SequencerOutput::Redraw() {
@@ -80,8 +80,8 @@ void SequencerOutput::DrawTimeline(wxDC& dc) {
 }
 
 int SequencerOutput::DrawBands(wxDC& dc, const wxSize& size) {
-    const std::vector<brivon::TimelineBand> bands = brivon::TimelineBands(GetChangeList(), size.y);
-    for (const brivon::TimelineBand& band : bands) {
+    const std::vector<TimelineBand> bands = TimelineBands(GetChangeList(), size.y);
+    for (const TimelineBand& band : bands) {
         dc.SetBrush(band.on ? onBrush : offBrush);
         dc.DrawRectangle(0, band.top, size.x, band.bottom - band.top);
     }
@@ -89,7 +89,7 @@ int SequencerOutput::DrawBands(wxDC& dc, const wxSize& size) {
 }
 
 void SequencerOutput::DrawSelection(wxDC& dc, const wxSize& size, int lastBandTop) {
-    const brivon::ChangeList& list = GetChangeList();
+    const ChangeList& list = GetChangeList();
     const int k = SelectedInterval();
     const int n = list.ChangeCount();
     if (k < 0 || k > n) return;
@@ -101,8 +101,8 @@ void SequencerOutput::DrawSelection(wxDC& dc, const wxSize& size, int lastBandTo
         top = lastBandTop;
         bottom = size.y;
     } else {
-        top = k == 0 ? 0 : brivon::TimelineRow(changes[static_cast<std::size_t>(k - 1)].ms, cycleMs, size.y);
-        bottom = brivon::TimelineRow(changes[static_cast<std::size_t>(k)].ms, cycleMs, size.y);
+        top = k == 0 ? 0 : TimelineRow(changes[static_cast<std::size_t>(k - 1)].ms, cycleMs, size.y);
+        bottom = TimelineRow(changes[static_cast<std::size_t>(k)].ms, cycleMs, size.y);
     }
     dc.SetBrush(selectionBrush);
     dc.DrawRectangle(0, top, size.x, bottom - top);
@@ -140,7 +140,7 @@ void SequencerOutput::DrawHoverMarker(wxDC& dc, const wxSize& size) {
 }
 
 void SequencerOutput::OnMouseMove(wxMouseEvent& event) {
-    if (document.Mode() != brivon::EditMode::Add) return;
+    if (document.Mode() != EditMode::Add) return;
     hoverVisible = true;
     hoverY = event.GetY();
     Redraw();
@@ -152,8 +152,8 @@ void SequencerOutput::OnLeaveWindow(wxMouseEvent&) {
 }
 
 void SequencerOutput::OnLeftDown(wxMouseEvent& event) {
-    const brivon::TimeValue t = TimeAt(event.GetY());
-    if (document.Mode() == brivon::EditMode::Add)
+    const TimeValue t = TimeAt(event.GetY());
+    if (document.Mode() == EditMode::Add)
         AddChange(t);
     else
         document.SelectAt(output, t);

@@ -25,28 +25,28 @@ public:
     static constexpr int kMinWidth = 75;
     static constexpr int kMinHeight = 250;
 
-    SequencerOutput(wxWindow* parent, brivon::SequenceDocument& document, std::size_t output, const wxColour& onColour,
+    SequencerOutput(wxWindow* parent, SequenceDocument& document, std::size_t output, const wxColour& onColour,
                     const wxColour& offColour);
 
-    const brivon::ChangeList& GetChangeList() const { return document.Output(output); }
-    const std::vector<brivon::TimeValue>& Changes() const { return GetChangeList().Changes(); }
-    const brivon::TimeValue& CycleTime() const { return GetChangeList().CycleTime(); }
+    const ChangeList& GetChangeList() const { return document.Output(output); }
+    const std::vector<TimeValue>& Changes() const { return GetChangeList().Changes(); }
+    const TimeValue& CycleTime() const { return GetChangeList().CycleTime(); }
     bool InitialState() const { return GetChangeList().InitialState(); }
 
     // The row's part of the document's selection: its selected interval, or
     // -1. Selecting an interval here takes the selection from any other row.
     int SelectedInterval() const { return document.SelectedIntervalOf(output); }
     void SetSelectedInterval(int interval) { document.Select(output, interval); }
-    brivon::EditMode GetEditMode() const { return document.Mode(); }
-    void SetEditMode(brivon::EditMode mode) { document.SetMode(mode); }
+    EditMode GetEditMode() const { return document.Mode(); }
+    void SetEditMode(EditMode mode) { document.SetMode(mode); }
 
     // The user's add-mode click at time t: the document adds the change, or
     // the row says why it cannot.
-    void AddChange(const brivon::TimeValue& t);
+    void AddChange(const TimeValue& t);
 
     // The time under the pointer at y pixels from the top: what a click there
     // adds and what the hover marker shows.
-    brivon::TimeValue TimeAt(int y) const;
+    TimeValue TimeAt(int y) const;
 
     bool IsHoverVisible() const { return hoverVisible; }
     int HoverY() const { return hoverY; }
@@ -71,7 +71,7 @@ private:
     void DrawSelection(wxDC& dc, const wxSize& size, int lastBandTop);
     void DrawHoverMarker(wxDC& dc, const wxSize& size);
 
-    brivon::SequenceDocument& document;
+    SequenceDocument& document;
     std::size_t output;
     wxBrush onBrush;
     wxBrush offBrush;

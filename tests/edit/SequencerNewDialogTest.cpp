@@ -9,9 +9,6 @@ namespace brivon {
 
 namespace {
 
-using brivon::kNewCycleError;
-using brivon::kNewSequenceTitle;
-
 class SequencerNewDialogTest : public ParentFrameTest {
 protected:
     static wxChoice* DeviceChoice(const wxDialog& dialog) { return ChildrenOf<wxChoice>(&dialog).at(0); }

@@ -9,9 +9,7 @@ namespace brivon {
 
 namespace {
 
-using brivon::QueryMode;
-
-constexpr int kCancel = static_cast<int>(brivon::QueryResult::Cancel);
+constexpr int kCancel = static_cast<int>(QueryResult::Cancel);
 constexpr QueryMode kEveryMode[] = {QueryMode::InvalidTime, QueryMode::Overlap, QueryMode::Lengthen,
                                     QueryMode::Shorten};
 

@@ -17,7 +17,7 @@ namespace brivon {
 namespace {
 
 namespace fs = std::filesystem;
-using enum brivon::QueryResult;
+using enum QueryResult;
 
 class DocumentTest : public TimeFieldTest {
 protected:
@@ -28,8 +28,8 @@ protected:
     }
 
     // A sequence file as the program writes it.
-    fs::path WriteSequence(const std::string& name, const brivon::Sequence& sequence) {
-        const auto saved = brivon::SaveSequenceFile(folder / name, sequence);
+    fs::path WriteSequence(const std::string& name, const Sequence& sequence) {
+        const auto saved = SaveSequenceFile(folder / name, sequence);
         EXPECT_TRUE(saved.ok) << saved.failure.Message();
         return folder / name;
     }
@@ -48,7 +48,7 @@ protected:
     }
 
     // Output 1 starts ON; outputs 0 and 1 change.
-    const brivon::Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
+    const Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
     fs::path folder;
 };
 
@@ -114,7 +114,7 @@ TEST_F(DocumentTest, OpenShowsTheFileOrNothing) {
     EXPECT_EQ(frame->GetFileName(), ToWxPath(file));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_EQ(frame->outputButtons[1]->GetLabel(), "ON");
-    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(brivon::CompileProgram(sample).size()));
+    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(CompileProgram(sample).size()));
 
     // The unmodified sequence goes without a question, then the dialog is cancelled.
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::CancelOpen());
@@ -137,7 +137,7 @@ TEST_F(DocumentTest, SaveWritesTheKnownFileAndSaveAsAlwaysAsks) {
     frame->ClickTool(ToolId(MainTool::Save));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
-    EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(frame->CurrentSequence()));
+    EXPECT_EQ(ReadBytes(file), WriteSequenceText(frame->CurrentSequence()));
     EXPECT_NE(ReadBytes(file).find("<norepeat/>"), std::string::npos);
 
     const fs::path copy = folder / "copy.bvq";
@@ -236,7 +236,7 @@ TEST_F(DocumentTest, SaveAsAsksBeforeReplacingAnotherFile) {
     // Typed without its extension: the question names the file written.
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(folder / "other"),
                   ExpectReplaceQuestion("other.bvq", wxID_YES));
-    EXPECT_EQ(ReadBytes(other), brivon::WriteSequenceText(frame->CurrentSequence()));
+    EXPECT_EQ(ReadBytes(other), WriteSequenceText(frame->CurrentSequence()));
     EXPECT_EQ(frame->GetFileName(), ToWxPath(other));
     EXPECT_FALSE(frame->IsModified());
 
@@ -247,7 +247,7 @@ TEST_F(DocumentTest, SaveAsAsksBeforeReplacingAnotherFile) {
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(own));
         EXPECT_FALSE(frame->IsModified());
     }
-    EXPECT_EQ(ReadBytes(other), brivon::WriteSequenceText(frame->CurrentSequence()));
+    EXPECT_EQ(ReadBytes(other), WriteSequenceText(frame->CurrentSequence()));
 }
 
 // A name typed without an extension gets the sequence filter's; any other
@@ -265,7 +265,7 @@ TEST_F(DocumentTest, SaveAsAddsTheExtensionOnlyToAPlainNameWithTheSequenceFilter
         wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem),
                       ExpectFileDialog::Save(folder / c.typed).WithFilter(c.filter));
         EXPECT_EQ(frame->GetFileName(), ToWxPath(folder / c.written));
-        EXPECT_EQ(ReadBytes(folder / c.written), brivon::WriteSequenceText(sample));
+        EXPECT_EQ(ReadBytes(folder / c.written), WriteSequenceText(sample));
         fs::remove(folder / c.written);
     }
     EXPECT_TRUE(fs::is_empty(folder));
@@ -390,9 +390,9 @@ TEST_F(DocumentTest, ClosingIsNeverHeldByAField) {
             continue;
         }
         ASSERT_TRUE(FrameGone());
-        brivon::Sequence expected = MakeSequence(1, 60000, {{c.savedStart, 20000}, {20000}}, {1, 3});
+        Sequence expected = MakeSequence(1, 60000, {{c.savedStart, 20000}, {20000}}, {1, 3});
         if (c.answer == wxID_NO) expected = sample;
-        EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(expected));
+        EXPECT_EQ(ReadBytes(file), WriteSequenceText(expected));
     }
 }
 
@@ -408,15 +408,15 @@ TEST_F(DocumentTest, CancelInATimeQuestionOfAClosingKeepsTheWindow) {
         Field field;
         int interval;  // selected on output 0
         const char* typed;
-        brivon::EditQuery query;
+        EditQuery query;
         bool modified;
         bool viaExit;
-        brivon::QueryResult answer;
+        QueryResult answer;
     };
-    const brivon::EditQuery shorten = brivon::kShortenCycleQuery;
-    const brivon::EditQuery lengthen = brivon::kLengthenCycleQuery;
-    const brivon::EditQuery startOverlap = brivon::kStartOverlapQuery;
-    const brivon::EditQuery endOverlap = brivon::kEndOverlapQuery;
+    const EditQuery shorten = kShortenCycleQuery;
+    const EditQuery lengthen = kLengthenCycleQuery;
+    const EditQuery startOverlap = kStartOverlapQuery;
+    const EditQuery endOverlap = kEndOverlapQuery;
     // clang-format off
     const Case cases[] = {
         {"shorter cycle, close box", Cycle, -1, "30 s", shorten, false, false, Cancel},
@@ -431,7 +431,7 @@ TEST_F(DocumentTest, CancelInATimeQuestionOfAClosingKeepsTheWindow) {
         {"end overlapping, Exit", End, 1, "35 s", endOverlap, false, true, Overlap},
     };
     // clang-format on
-    const brivon::Sequence fourChanges = MakeSequence(0, 60000, {{10000, 20000, 30000, 40000}});
+    const Sequence fourChanges = MakeSequence(0, 60000, {{10000, 20000, 30000, 40000}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartAgain();
@@ -458,7 +458,7 @@ TEST_F(DocumentTest, CancelInATimeQuestionOfAClosingKeepsTheWindow) {
             // question follows, and No ends the program.
             wxTEST_DIALOG(close(), wxExpectModal<SequencerQueryDialog>(c.answer, c.query), ExpectSavePrompt(wxID_NO));
             ASSERT_TRUE(FrameGone());
-            EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(fourChanges));
+            EXPECT_EQ(ReadBytes(file), WriteSequenceText(fourChanges));
             continue;
         }
         wxTEST_DIALOG(close(), wxExpectModal<SequencerQueryDialog>(c.answer, c.query));
@@ -469,10 +469,10 @@ TEST_F(DocumentTest, CancelInATimeQuestionOfAClosingKeepsTheWindow) {
         EXPECT_TRUE(frame->IsShown());
         EXPECT_EQ(field->GetValue(), shown);
         EXPECT_EQ(frame->IsModified(), c.modified);
-        brivon::Sequence expected = fourChanges;
+        Sequence expected = fourChanges;
         expected.repeat = !c.modified;
         EXPECT_EQ(frame->CurrentSequence(), expected);
-        EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(fourChanges));
+        EXPECT_EQ(ReadBytes(file), WriteSequenceText(fourChanges));
     }
 }
 
@@ -509,14 +509,14 @@ TEST_F(DocumentTest, SaveSettlesATypedCycleFirst) {
             frame->ClickTool(ToolId(MainTool::Repeat));
             frame->ClickTool(ToolId(MainTool::Save));
         },
-        wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
+        wxExpectModal<SequencerQueryDialog>(Edit, kInvalidCycleQuery));
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_TRUE(frame->IsModified());
     EXPECT_EQ(frame->cycleText->GetValue(), "one hour");
 
     frame->cycleText->ChangeValue("2 min");
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)),
-                  wxExpectModal<SequencerQueryDialog>(Append, brivon::kLengthenCycleQuery));
+                  wxExpectModal<SequencerQueryDialog>(Append, kLengthenCycleQuery));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_NE(ReadBytes(file).find("cycle=\"120000\""), std::string::npos);
     // The focus leaves the field later: nothing more to ask.
@@ -533,7 +533,7 @@ TEST_F(DocumentTest, FileNamesBeyondAsciiOpenAndSave) {
     const fs::path file = folder / fs::path(u8"Zeitplan für Tor 2.bvq");
     Open(sample);
     wxTEST_DIALOG(frame->ChooseMenuItem(frame->saveAsItem), ExpectFileDialog::Save(file));
-    EXPECT_EQ(ReadBytes(file), brivon::WriteSequenceText(sample));
+    EXPECT_EQ(ReadBytes(file), WriteSequenceText(sample));
     frame->Document().Close();
     OpenFile(file);
     EXPECT_EQ(frame->CurrentSequence(), sample);

@@ -112,8 +112,8 @@ protected:
         TimeFieldTest::TearDown();
     }
 
-    void Write(const fs::path& path, const brivon::Sequence& sequence) {
-        const auto saved = brivon::SaveSequenceFile(path, sequence);
+    void Write(const fs::path& path, const Sequence& sequence) {
+        const auto saved = SaveSequenceFile(path, sequence);
         ASSERT_TRUE(saved.ok) << saved.failure.Message();
     }
 
@@ -124,8 +124,8 @@ protected:
         EXPECT_TRUE(user.Answered()) << "the file dialog was not answered";
     }
 
-    const brivon::Sequence inShownFolder = MakeSequence(0, 60000, {{10000}});
-    const brivon::Sequence chosen = MakeSequence(1, 90000, {{20000, 40000}, {30000}}, {2});
+    const Sequence inShownFolder = MakeSequence(0, 60000, {{10000}});
+    const Sequence chosen = MakeSequence(1, 90000, {{20000, 40000}, {30000}}, {2});
     fs::path shown;
     fs::path elsewhere;
     fs::path previousFolder;
@@ -146,13 +146,13 @@ TEST_F(FileDialogTypingTest, SaveAsWritesTheTypedPathAndAddsTheExtensionToAPlain
     Open(chosen);
 
     Typing(wxString::FromUTF8((elsewhere / "pump").string()), [&] { frame->ChooseMenuItem(frame->saveAsItem); });
-    EXPECT_EQ(ReadBytes(elsewhere / "pump.bvq"), brivon::WriteSequenceText(chosen));
+    EXPECT_EQ(ReadBytes(elsewhere / "pump.bvq"), WriteSequenceText(chosen));
     EXPECT_EQ(ReadBytes(shown / "pump.bvq"), untouched) << "the file of the same name in the shown folder";
     EXPECT_EQ(frame->GetFileName(), wxString::FromUTF8((elsewhere / "pump.bvq").string()));
 
     // A name alone goes into the folder the dialog shows.
     Typing("plain", [&] { frame->ChooseMenuItem(frame->saveAsItem); });
-    EXPECT_EQ(ReadBytes(shown / "plain.bvq"), brivon::WriteSequenceText(chosen));
+    EXPECT_EQ(ReadBytes(shown / "plain.bvq"), WriteSequenceText(chosen));
     EXPECT_FALSE(fs::exists(shown / "plain"));
 }
 

@@ -9,7 +9,7 @@ namespace brivon {
 
 namespace {
 
-using enum brivon::QueryResult;
+using enum QueryResult;
 
 class JourneyTest : public TimeFieldTest {
 protected:
@@ -61,7 +61,7 @@ TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
             TypeWithKeys(frame->cycleText, "2 min");
             ASSERT_TRUE(PumpUntil([&] { return frame->GetCycleTime().ms == 120000; }));
         },
-        wxExpectModal<SequencerQueryDialog>(ScaleByPercent, brivon::kLengthenCycleQuery));
+        wxExpectModal<SequencerQueryDialog>(ScaleByPercent, kLengthenCycleQuery));
     EXPECT_EQ(ChangesOf(0), (std::vector<std::uint32_t>{20000, 80000}));
     EXPECT_EQ(ChangesOf(2), (std::vector<std::uint32_t>{2 * lastChange}));
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
@@ -69,8 +69,8 @@ TEST_F(JourneyTest, CreateEditSaveCloseAndOpenAgain) {
     const std::filesystem::path file = settingsHome.Root() / "journey.bvq";
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Save)), ExpectFileDialog::Save(file));
     EXPECT_FALSE(frame->IsModified());
-    const brivon::Sequence saved = frame->CurrentSequence();
-    const brivon::Program program = frame->CompileProgram();
+    const Sequence saved = frame->CurrentSequence();
+    const Program program = frame->CompileProgram();
 
     PressCloseBox(frame);
     ASSERT_TRUE(FrameGone());

@@ -19,7 +19,7 @@ namespace {
 TEST_F(MainWindowTest, StartsWithoutSequence) {
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
     EXPECT_EQ(frame->GetMinSize(), wxSize(400, 400));
-    EXPECT_EQ(brivon::TimeStep(), 1000u);
+    EXPECT_EQ(TimeStep(), 1000u);
     EXPECT_FALSE(frame->IsSequenceOpen());
     const std::array<std::pair<int, bool>, 6> tools{{{ToolId(MainTool::New), true},
                                                      {ToolId(MainTool::Open), true},
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, BuildsOneOffColumnPerOutputOfTheDevice) {
 
 TEST_F(MainWindowTest, DeviceOutsideTheTableBuildsNothing) {
     for (int device : {-1, 3}) {
-        frame->Document().New(device, brivon::TimeValue(60000));
+        frame->Document().New(device, TimeValue(60000));
         EXPECT_FALSE(frame->IsSequenceOpen()) << device;
         EXPECT_TRUE(frame->GetOutputs().empty()) << device;
         EXPECT_EQ(frame->memoryGauge->GetRange(), 63) << device;
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, RepeatToolRecompilesTheRowsIntoTheGauge) {
     Open(MakeSequence(0, 60000, {{10000, 20000}, {20000}}, {1}));
     EXPECT_FALSE(frame->IsModified());
     EXPECT_TRUE(frame->IsRepeatOn());
-    EXPECT_EQ(frame->CompileProgram(), brivon::WorkedExampleProgram(true));
+    EXPECT_EQ(frame->CompileProgram(), WorkedExampleProgram(true));
     EXPECT_EQ(frame->memoryGauge->GetValue(), 18);
 
     frame->ClickTool(ToolId(MainTool::Repeat));
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, ShowSequenceAndCurrentSequenceAgree) {
         EXPECT_EQ(frame->outputButtons[i]->GetLabel(), on ? "ON" : "OFF") << i;
         EXPECT_EQ(frame->outputButtons[i]->GetBackgroundColour(), on ? frame->onColour : frame->offColour) << i;
     }
-    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(brivon::CompileProgram(sequence).size()));
+    EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(CompileProgram(sequence).size()));
 }
 
 TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, DeleteRemovesTheChangeThatEndsTheSelectedInterval) {
 TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
     Open(MakeSequence(0, 100000, {{20000, 60000}, {90000}}));
     Row(0)->SetSelectedInterval(1);
-    frame->ApplyCycleTime(brivon::TimeValue(50000), true);
+    frame->ApplyCycleTime(TimeValue(50000), true);
     EXPECT_EQ(frame->GetCycleTime().ms, 50000u);
     EXPECT_EQ(frame->cycleText->GetValue(), "00:00:50");
     ASSERT_EQ(Row(0)->Changes().size(), 2u);
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, NewCycleLengthReachesEveryRowAndDropsTheSelection) {
     EXPECT_FALSE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Delete)));
     EXPECT_TRUE(frame->IsModified());
 
-    frame->ApplyCycleTime(brivon::TimeValue(40000), false);
+    frame->ApplyCycleTime(TimeValue(40000), false);
     EXPECT_EQ(Row(0)->Changes().size(), 2u);
     EXPECT_TRUE(Row(1)->Changes().empty());
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
@@ -302,12 +302,12 @@ TEST_F(MainWindowTest, AddToolShowsSelectModeAfterNewAndOpen) {
     ASSERT_TRUE(frame->toolBar->GetToolState(ToolId(MainTool::Add)));
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::New)), wxExpectModal<SequencerNewDialog>(1, "1 min"));
     EXPECT_FALSE(frame->toolBar->GetToolState(ToolId(MainTool::Add))) << "after New";
-    EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
+    EXPECT_EQ(Row(0)->GetEditMode(), EditMode::Select);
 
     frame->ClickTool(ToolId(MainTool::Add));
     Open(sequence);
     EXPECT_FALSE(frame->toolBar->GetToolState(ToolId(MainTool::Add))) << "after Open";
-    EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
+    EXPECT_EQ(Row(0)->GetEditMode(), EditMode::Select);
 }
 
 // The columns of a field on the screen that hold text, darker than the

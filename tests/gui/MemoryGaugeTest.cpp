@@ -11,7 +11,7 @@ namespace brivon {
 
 namespace {
 
-using enum brivon::QueryResult;
+using enum QueryResult;
 
 // The memory gauge as the screen shows it. GTK lays out a changed gauge at
 // the display's next frame: a gauge painted in between keeps showing its old
@@ -30,7 +30,7 @@ protected:
 
     void ExpectGaugeShowsTheProgram(const char* afterChange) {
         SCOPED_TRACE(afterChange);
-        const auto compiled = static_cast<int>(brivon::CompileProgram(frame->CurrentSequence()).size());
+        const auto compiled = static_cast<int>(CompileProgram(frame->CurrentSequence()).size());
         EXPECT_EQ(frame->memoryGauge->GetValue(), std::min(compiled, frame->memoryGauge->GetRange()));
         const ScreenArea shown = GaugeOnScreen();
         ASSERT_FALSE(shown.pixels.empty()) << "cannot read the screen";
@@ -66,7 +66,7 @@ TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
     ExpectGaugeShowsTheProgram("a typed start time");
 
     wxTEST_DIALOG(TypeAndLeave(frame->cycleText, "00:00:40"),
-                  wxExpectModal<SequencerQueryDialog>(Truncate, brivon::kShortenCycleQuery));
+                  wxExpectModal<SequencerQueryDialog>(Truncate, kShortenCycleQuery));
     ExpectGaugeShowsTheProgram("a shorter cycle");
 
     frame->ClickTool(ToolId(MainTool::Repeat));
@@ -84,7 +84,7 @@ TEST_F(MemoryGaugeTest, ShowsTheCurrentProgramAfterEveryKindOfChange) {
     const std::filesystem::path file = settingsHome.Root() / "long.bvq";
     std::vector<std::uint32_t> changes;
     for (std::uint32_t s = 1; s <= 40; ++s) changes.push_back(s * 1000);
-    const auto saved = brivon::SaveSequenceFile(file, MakeSequence(0, 60000, {changes}));
+    const auto saved = SaveSequenceFile(file, MakeSequence(0, 60000, {changes}));
     ASSERT_TRUE(saved.ok) << saved.failure.Message();
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectSavePrompt(wxID_NO), ExpectFileDialog::Open(file));
     ExpectGaugeShowsTheProgram("Open of a program too long for the device");

@@ -9,7 +9,7 @@ namespace brivon {
 
 namespace {
 
-using enum brivon::QueryResult;
+using enum QueryResult;
 
 class ProgramCommandTest : public TimeFieldTest {
 protected:
@@ -58,14 +58,14 @@ TEST_F(ProgramCommandTest, ProgramSettlesATypedCycleFirstAndAsksOnce) {
 
     // Left for editing: the device gets nothing.
     frame->cycleText->ChangeValue("soon");
-    wxTEST_DIALOG(ClickProgram(), wxExpectModal<SequencerQueryDialog>(Edit, brivon::kInvalidCycleQuery));
+    wxTEST_DIALOG(ClickProgram(), wxExpectModal<SequencerQueryDialog>(Edit, kInvalidCycleQuery));
     EXPECT_EQ(frame->cycleText->GetValue(), "soon");
 
     // Truncated to 5 s, the changes at 6 s and 8 s go: 18 bytes.
     frame->cycleText->SetFocus();
     ASSERT_TRUE(FocusIn(frame->cycleText));
     frame->cycleText->ChangeValue("5 s");
-    wxTEST_DIALOG(ClickProgram(), wxExpectModal<SequencerQueryDialog>(Truncate, brivon::kShortenCycleQuery),
+    wxTEST_DIALOG(ClickProgram(), wxExpectModal<SequencerQueryDialog>(Truncate, kShortenCycleQuery),
                   wxExpectModal<ScreenProgrammerDialog>(18));
     EXPECT_EQ(frame->GetCycleTime().ms, 5000u);
     EXPECT_EQ(frame->cycleText->GetValue(), "00:00:05");

@@ -36,9 +36,9 @@ protected:
 TEST_F(SettingsTest, FirstStartUsesDefaultsAndClosingWritesAllFiveKeys) {
     // Not even the configuration folder exists yet.
     std::filesystem::remove_all(settingsHome.SettingsFile().parent_path());
-    brivon::SetTimeStep(1);
+    SetTimeStep(1);
     const Seen seen = StartAndClose();
-    EXPECT_EQ(brivon::TimeStep(), 1000u);
+    EXPECT_EQ(TimeStep(), 1000u);
     EXPECT_EQ(seen.device, 0);
     EXPECT_LE(seen.size.x, 400);  // the 300 x 300 request, raised at most to the 400 x 400 minimum
     EXPECT_LE(seen.size.y, 400);

@@ -10,7 +10,7 @@ namespace brivon {
 
 namespace {
 
-using enum brivon::QueryResult;
+using enum QueryResult;
 using Changes = std::vector<std::uint32_t>;
 
 class TimeEditTest : public TimeFieldTest {
@@ -28,13 +28,13 @@ TEST_F(TimeEditTest, NewCycleLengthTruncatesAppendsOrScalesEveryRow) {
         std::uint32_t cycleMs;
         Changes changes;
         const char* typed;
-        brivon::EditQuery query;
-        brivon::QueryResult answer;
+        EditQuery query;
+        QueryResult answer;
         const char* shown;
         Changes expected;
     };
-    const brivon::EditQuery lengthen = brivon::kLengthenCycleQuery;
-    const brivon::EditQuery shorten = brivon::kShortenCycleQuery;
+    const EditQuery lengthen = kLengthenCycleQuery;
+    const EditQuery shorten = kShortenCycleQuery;
     // clang-format off
     const std::vector<Case> cases{
         {"scale 10 s to 20 s", 10000, {2000, 5000, 8000}, "20 s", lengthen, ScaleByPercent, "00:00:20",
@@ -79,10 +79,10 @@ TEST_F(TimeEditTest, EqualCycleWrittenDifferentlyAsksNothingAndKeepsTheText) {
 TEST_F(TimeEditTest, InvalidOrZeroCycleIsRestoredOrLeftForEditing) {
     Open(MakeSequence(0, 10000, {{2000, 8000}}));
     for (const char* typed : {"", "0", "00:00:00", "ten", "10"}) {
-        for (const brivon::QueryResult answer : {Restore, Edit, Cancel}) {
+        for (const QueryResult answer : {Restore, Edit, Cancel}) {
             SCOPED_TRACE(testing::Message() << "\"" << typed << "\", answer " << static_cast<int>(answer));
             wxTEST_DIALOG(TypeAndLeave(frame->cycleText, typed),
-                          wxExpectModal<SequencerQueryDialog>(answer, brivon::kInvalidCycleQuery));
+                          wxExpectModal<SequencerQueryDialog>(answer, kInvalidCycleQuery));
             EXPECT_EQ(frame->cycleText->GetValue(), answer == Restore ? "00:00:10" : typed);
             // Edit does not take the focus back to the cycle field, not even a little later.
             PumpForTimeItself(std::chrono::milliseconds(30));
@@ -120,14 +120,14 @@ TEST_F(TimeEditTest, StartAndEndMoveOverOrStopAtTheirNeighbours) {
         Field field;
         int interval;
         const char* typed;
-        std::optional<brivon::EditQuery> query;
-        brivon::QueryResult answer;
+        std::optional<EditQuery> query;
+        QueryResult answer;
         Changes expected;
         int selected;
         const char* shown;
     };
-    const brivon::EditQuery startOverlap = brivon::kStartOverlapQuery;
-    const brivon::EditQuery endOverlap = brivon::kEndOverlapQuery;
+    const EditQuery startOverlap = kStartOverlapQuery;
+    const EditQuery endOverlap = kEndOverlapQuery;
     // clang-format off
     const std::vector<Case> cases{
         {"start over the previous interval", Start, 3, "3 s", startOverlap, Overlap, {2000, 3000, 8000}, 2,
@@ -180,7 +180,7 @@ TEST_F(TimeEditTest, StartAndEndOutOfRangeAreRefusedWithAnErrorBox) {
         Select(0, c.interval);
         wxTextCtrl* field = c.start ? frame->startText : frame->endText;
         wxTEST_DIALOG(TypeAndLeave(field, c.typed),
-                      ExpectMessageBox(c.start ? brivon::kStartTimeError : brivon::kEndTimeError).WithParent(frame));
+                      ExpectMessageBox(c.start ? kStartTimeError : kEndTimeError).WithParent(frame));
         EXPECT_EQ(field->GetValue(), c.restored);
         EXPECT_TRUE(FocusIn(field));
         EXPECT_EQ(ChangesOf(0), (Changes{2000, 4000, 6000, 8000}));
@@ -193,9 +193,9 @@ TEST_F(TimeEditTest, InvalidStartOrEndIsRestoredOrEditedInTheField) {
     Select(0, 2);
     for (const bool start : {true, false}) {
         wxTextCtrl* field = start ? frame->startText : frame->endText;
-        const brivon::EditQuery query = start ? brivon::kInvalidStartQuery : brivon::kInvalidEndQuery;
+        const EditQuery query = start ? kInvalidStartQuery : kInvalidEndQuery;
         const char* current = start ? "00:00:04" : "00:00:06";
-        for (const brivon::QueryResult answer : {Restore, Edit, Cancel}) {
+        for (const QueryResult answer : {Restore, Edit, Cancel}) {
             SCOPED_TRACE(testing::Message() << (start ? "start" : "end") << ", answer " << static_cast<int>(answer));
             wxTEST_DIALOG(TypeAndLeave(field, "5 ms"), wxExpectModal<SequencerQueryDialog>(answer, query));
             EXPECT_EQ(field->GetValue(), answer == Restore ? current : "5 ms");
@@ -216,7 +216,7 @@ TEST_F(TimeEditTest, RealClickAwayAsksOnceAndLeavesTheFocusWherePromised) {
         const char* name;
         bool cycle;
         const char* typed;
-        brivon::QueryResult answer;
+        QueryResult answer;
         const char* shown;
         bool held;
     };

@@ -100,7 +100,7 @@ TEST_F(TimelineMouseTest, AddToolAddsTheTimeUnderThePointerOnce) {
 
     frame->ClickTool(ToolId(MainTool::Add));
     for (SequencerOutput* row : frame->GetOutputs()) {
-        EXPECT_EQ(row->GetEditMode(), brivon::EditMode::Add);
+        EXPECT_EQ(row->GetEditMode(), EditMode::Add);
         EXPECT_EQ(row->SelectedInterval(), -1);
     }
     EXPECT_EQ(frame->GetSelectedOutput(), nullptr);
@@ -123,7 +123,7 @@ TEST_F(TimelineMouseTest, AddToolAddsTheTimeUnderThePointerOnce) {
     EXPECT_EQ(wxString::FromUTF8(row->Changes()[0].text), shownTime);
     EXPECT_FALSE(row->IsHoverVisible());
     EXPECT_FALSE(frame->toolBar->GetToolState(ToolId(MainTool::Add)));
-    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), brivon::EditMode::Select);
+    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), EditMode::Select);
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer*");
     EXPECT_TRUE(frame->toolBar->GetToolEnabled(ToolId(MainTool::Save)));
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
@@ -146,7 +146,7 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
                          wxOK | wxICON_ERROR)
             .WithParent(frame));  // the toolkit parents message boxes to the row's window
     EXPECT_TRUE(row->Changes().empty());
-    EXPECT_EQ(row->GetEditMode(), brivon::EditMode::Add);
+    EXPECT_EQ(row->GetEditMode(), EditMode::Add);
     EXPECT_TRUE(row->IsHoverVisible());
     EXPECT_TRUE(frame->toolBar->GetToolState(ToolId(MainTool::Add)));
     EXPECT_FALSE(frame->IsModified());
@@ -157,7 +157,7 @@ TEST_F(TimelineMouseTest, AddRefusesTheStartOfTheCycleWithAMessage) {
 
     // Releasing the tool ends add mode without adding anything.
     frame->ClickTool(ToolId(MainTool::Add));
-    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), brivon::EditMode::Select);
+    for (SequencerOutput* each : frame->GetOutputs()) EXPECT_EQ(each->GetEditMode(), EditMode::Select);
     EXPECT_FALSE(frame->IsModified());
 }
 

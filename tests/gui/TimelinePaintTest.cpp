@@ -19,8 +19,8 @@ const wxColour kOff(175, 0, 0);
 const wxColour kBlack(0, 0, 0);
 const wxColour kWhite(255, 255, 255);
 
-std::vector<brivon::TimeValue> Seconds(const std::vector<std::uint32_t>& seconds) {
-    std::vector<brivon::TimeValue> times;
+std::vector<TimeValue> Seconds(const std::vector<std::uint32_t>& seconds) {
+    std::vector<TimeValue> times;
     for (std::uint32_t s : seconds) times.emplace_back(s * 1000);
     return times;
 }
@@ -30,7 +30,7 @@ std::vector<brivon::TimeValue> Seconds(const std::vector<std::uint32_t>& seconds
 class TimelinePaintTest : public WxTest {
 protected:
     void SetUp() override {
-        brivon::SetTimeStep(brivon::kSecondStepMs);
+        SetTimeStep(kSecondStepMs);
         parent = new wxFrame(nullptr, wxID_ANY, "rows");
         row = new SequencerOutput(parent, document, 0, kOn, kOff);
     }
@@ -39,7 +39,7 @@ protected:
     void Setup(int height, std::uint32_t cycleSeconds, const std::vector<std::uint32_t>& changeSeconds, bool on) {
         row->SetMinSize(wxDefaultSize);  // the test sizes the row freely
         row->SetSize(75, height);
-        auto sequence = brivon::Sequence::ForDevice(0, brivon::TimeValue(cycleSeconds * 1000));
+        auto sequence = Sequence::ForDevice(0, TimeValue(cycleSeconds * 1000));
         sequence.outputs[0].AssignChanges(Seconds(changeSeconds));
         sequence.outputs[0].SetInitialState(on);
         document.Open(std::move(sequence), "");
@@ -55,7 +55,7 @@ protected:
     }
 
     void HoverAt(int y) {
-        row->SetEditMode(brivon::EditMode::Add);
+        row->SetEditMode(EditMode::Add);
         wxMouseEvent motion(wxEVT_MOTION);
         motion.SetEventObject(row);
         motion.m_x = 10;
@@ -63,7 +63,7 @@ protected:
         row->ProcessWindowEvent(motion);
     }
 
-    brivon::SequenceDocument document;
+    SequenceDocument document;
     wxFrame* parent = nullptr;
     SequencerOutput* row = nullptr;
 };
@@ -187,7 +187,7 @@ wxImage ReferenceDrawing(const SequencerOutput& row) {
     const wxSize size = row.GetSize();
     const auto& changes = row.Changes();
     const std::uint32_t cycle = row.CycleTime().ms;
-    const auto y = [&](std::size_t i) { return brivon::TimelineRow(changes[i].ms, cycle, size.y); };
+    const auto y = [&](std::size_t i) { return TimelineRow(changes[i].ms, cycle, size.y); };
     const wxBrush on(kOn), off(kOff), hatch(kWhite, wxBRUSHSTYLE_CROSSDIAG_HATCH);
     wxBitmap bitmap(size);
     {

@@ -63,7 +63,7 @@ protected:
         const auto texts = Labels(ChildrenOf<wxStaticText>(dialog));
         shown->message = texts.empty() ? std::string() : texts.front();
         shown->buttons = Labels(ChildrenOf<wxButton>(dialog));
-        return static_cast<int>(brivon::QueryResult::Cancel);
+        return static_cast<int>(QueryResult::Cancel);
     }
 
 private:
@@ -145,7 +145,7 @@ TEST_F(GermanCatalog, MenusKeepTheirAcceleratorsApart) {
 
 TEST_F(GermanCatalog, ConflictQueryShowsItsTexts) {
     ShownQuery shown;
-    wxTEST_DIALOG(brivon::AskQuery(nullptr, brivon::kLengthenCycleQuery), ReadQuery(shown));
+    wxTEST_DIALOG(AskQuery(nullptr, kLengthenCycleQuery), ReadQuery(shown));
     EXPECT_EQ(shown.title, "Brivon - Sequenzer");
     EXPECT_EQ(shown.message, "Auf welche Weise soll der Zyklus verlängert werden?");
     EXPECT_THAT(shown.buttons, ElementsAre("Anhängen", "Prozentual strecken", "Abbrechen"));
@@ -160,15 +160,15 @@ TEST_F(GermanCatalog, ProgrammerShowsItsTexts) {
     // Every status the transmission shows, as the dialog shows it.
     const std::vector<std::uint8_t> program{0x56, 0x01};
     std::vector<std::string> statuses;
-    for (const brivon::SignalStep& step : brivon::BuildSignal(program))
+    for (const SignalStep& step : BuildSignal(program))
         if (step.status) statuses.push_back(DialogTransmissionView::ShownText(*step.status).utf8_string());
-    statuses.push_back(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Done}).utf8_string());
+    statuses.push_back(DialogTransmissionView::ShownText({TransmissionStatus::Kind::Done}).utf8_string());
     EXPECT_THAT(statuses, ElementsAre("Beginn in...3", "Beginn in...2", "Beginn in...1", "Programmierung läuft...",
                                       "Programmierung...fertig"));
 
     // A transmission the device cannot have read, and a display too slow.
-    EXPECT_EQ(wxGetTranslation(brivon::kFailedStatus).utf8_string(), "Programmierung...fehlgeschlagen");
-    brivon::MisreadRisk risk;
+    EXPECT_EQ(wxGetTranslation(kFailedStatus).utf8_string(), "Programmierung...fehlgeschlagen");
+    MisreadRisk risk;
     risk.byteIndex = 11;
     risk.byteCount = 38;
     risk.nominalMs = 50;
@@ -266,8 +266,8 @@ TEST(Translation, LanguageWithoutCatalogKeepsEnglish) {
     MainFrame frame("Brivon - Sequencer", wxSize(300, 300));
     EXPECT_EQ(frame.GetTitle(), "Brivon - Sequencer");
     EXPECT_EQ(frame.GetMenuBar()->GetMenuLabel(0), "&File");
-    EXPECT_EQ(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Countdown, 3}), "Starting in...3");
-    EXPECT_EQ(DialogTransmissionView::ShownText({brivon::TransmissionStatus::Kind::Done}), "Programming...Done");
+    EXPECT_EQ(DialogTransmissionView::ShownText({TransmissionStatus::Kind::Countdown, 3}), "Starting in...3");
+    EXPECT_EQ(DialogTransmissionView::ShownText({TransmissionStatus::Kind::Done}), "Programming...Done");
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_P(ProgrammerLayoutTest, EveryTextFitsAndThePanelKeepsItsSize) {
-    using Kind = brivon::TransmissionStatus::Kind;
+    using Kind = TransmissionStatus::Kind;
     Open(kTenBytes);
     ShowModalAndAct(*dialog, unexpectedDialogs, [&] {
         ASSERT_TRUE(PumpUntilGeometryStable(*dialog));
@@ -102,23 +102,23 @@ TEST_P(ProgrammerLayoutTest, EveryTextFitsAndThePanelKeepsItsSize) {
             ExpectWhole(state);
         };
         DialogTransmissionView& view = dialog->View();
-        for (const brivon::TransmissionStatus status : {brivon::TransmissionStatus{Kind::Countdown, 3},
-                                                        {Kind::Countdown, 2},
-                                                        {Kind::Countdown, 1},
-                                                        {Kind::Programming},
-                                                        {Kind::Stopped}}) {
+        for (const TransmissionStatus status : {TransmissionStatus{Kind::Countdown, 3},
+                                                {Kind::Countdown, 2},
+                                                {Kind::Countdown, 1},
+                                                {Kind::Programming},
+                                                {Kind::Stopped}}) {
             view.ShowStatus(status);
             expectUnmoved(DialogTransmissionView::ShownText(status).utf8_string());
         }
         view.ShowDone();
         expectUnmoved("Done");
-        brivon::MisreadRisk risk;
+        MisreadRisk risk;
         risk.byteIndex = 11;
         risk.byteCount = 38;
         risk.nominalMs = 50;
         risk.measuredMs = 91.4;
         view.ShowFailure(risk);
-        EXPECT_EQ(Status()->GetLabel(), wxGetTranslation(brivon::kFailedStatus));
+        EXPECT_EQ(Status()->GetLabel(), wxGetTranslation(kFailedStatus));
         expectUnmoved("Failed");
         for (const wxString& notice : DialogTransmissionView::EveryNotice()) {
             view.ShowNotice(notice);

@@ -37,7 +37,7 @@ inline constexpr std::chrono::milliseconds kPastTheCountdownSecond{1500};
 inline constexpr std::chrono::milliseconds kSeveralBits{300};
 
 // The shortest program a device takes.
-inline const brivon::Program kTenBytes{0x56, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05, 0x06, 0x13};
+inline const Program kTenBytes{0x56, 0x07, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05, 0x06, 0x13};
 
 inline bool WorkerThreadAlive() {
     const std::vector<std::string> names = ThreadNames();
@@ -65,7 +65,7 @@ protected:
         frame->Destroy();
     }
 
-    void Open(const brivon::Program& program) {
+    void Open(const Program& program) {
         dialog = new ScreenProgrammerDialog(frame);
         dialog->SetProgram(program);
     }

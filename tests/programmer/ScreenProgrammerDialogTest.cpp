@@ -13,7 +13,7 @@ namespace {
 
 // The dialog's words for every status the worker reports.
 TEST(DialogTransmissionViewTest, WordsEveryStatus) {
-    using Kind = brivon::TransmissionStatus::Kind;
+    using Kind = TransmissionStatus::Kind;
     EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Countdown, 3}), "Starting in...3");
     EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Countdown, 1}), "Starting in...1");
     EXPECT_EQ(DialogTransmissionView::ShownText({Kind::Countdown, 10}), "Starting in...10");
@@ -26,7 +26,7 @@ TEST(DialogTransmissionViewTest, WordsEveryStatus) {
 // on a display that refreshes too slowly (nothing where its rate is safe or
 // unknown).
 TEST(DialogTransmissionViewTest, WordsTheFailureAndTheSlowDisplay) {
-    brivon::MisreadRisk risk;
+    MisreadRisk risk;
     risk.byteIndex = 11;
     risk.byteCount = 38;
     risk.nominalMs = 50;
@@ -36,25 +36,25 @@ TEST(DialogTransmissionViewTest, WordsTheFailureAndTheSlowDisplay) {
               "Close busy programs and press Start to send it again.");
 
     // Where the screen did not show the panel, the reason instead.
-    const std::pair<brivon::HidingCause, const char*> hidings[] = {
-        {brivon::HidingCause::ScreenDark,
+    const std::pair<HidingCause, const char*> hidings[] = {
+        {HidingCause::ScreenDark,
          "The screen went dark at byte 12 of 38, so the device cannot have read this program. Keep the screen on "
          "while it sends (a screen saver or power setting turned it off) and press Start to send it again."},
-        {brivon::HidingCause::WindowHidden,
+        {HidingCause::WindowHidden,
          "The window was minimised or hidden at byte 12 of 38, so the device cannot have read this program. Keep it "
          "open on the screen and press Start to send it again."},
-        {brivon::HidingCause::Covered,
+        {HidingCause::Covered,
          "Another window covered the panel at byte 12 of 38, so the device cannot have read this program. Keep other "
          "windows and messages off the panel and press Start to send it again."},
-        {brivon::HidingCause::OffScreen,
+        {HidingCause::OffScreen,
          "The panel went partly off the screen at byte 12 of 38, so the device cannot have read this program. Move "
          "the window wholly onto the screen and press Start to send it again."},
-        {brivon::HidingCause::NotShown,
+        {HidingCause::NotShown,
          "The screen did not show the panel at byte 12 of 38, so the device cannot have read this program. Keep the "
          "panel in view and press Start to send it again."},
     };
     for (const auto& [cause, sentence] : hidings) {
-        brivon::MisreadRisk hidden;
+        MisreadRisk hidden;
         hidden.byteIndex = 11;
         hidden.byteCount = 38;
         hidden.hidden = cause;

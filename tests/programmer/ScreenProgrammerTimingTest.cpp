@@ -38,7 +38,7 @@ protected:
     struct Sent {
         std::vector<wxString> statuses;
         std::vector<LightSensor::Change> seen;
-        std::vector<brivon::FlipTiming> flips;
+        std::vector<FlipTiming> flips;
         double clickedMs = 0;  // on the sensor's time
         wxString finalLabel;
         int finalGauge = 0;
@@ -48,7 +48,7 @@ protected:
 
     // Sends program with Start and watches it to its end (Done, or Failed
     // where the screen was held up); leaves the dialog closed and destroyed.
-    Sent Send(const brivon::Program& program, bool framePacing) {
+    Sent Send(const Program& program, bool framePacing) {
         Open(program);
         dialog->AllowFramePacing(framePacing);
         Sent sent;
@@ -93,10 +93,10 @@ constexpr double kSendToleranceMs = 10;
 // the steady clock's deadlines. A run the machine held up is repeated.
 TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     const bool framePacing = GetParam();
-    const brivon::Program program = brivon::CompileProgram(brivon::WorkedExample(true));
+    const Program program = CompileProgram(WorkedExample(true));
     ASSERT_EQ(program.size(), 18u);
 
-    const std::vector<std::uint32_t> nominal = brivon::FlipInstants(brivon::BuildSignal(program));
+    const std::vector<std::uint32_t> nominal = FlipInstants(BuildSignal(program));
     const auto run = MeasureUndisturbed<Sent>(kSendToleranceMs, "the transmission", [&](std::string& disturbed) {
         Sent sent = Send(program, framePacing);
         // The sensor is a process of the same machine: held up itself, it
@@ -115,7 +115,7 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
         // drawn (a frame's paint and its confirmation) although the flip
         // reached the screen on time: the dialog's own times show it.
         std::vector<double> noted;
-        for (const brivon::FlipTiming& flip : sent.flips) noted.push_back(flip.At(flip.Best()));
+        for (const FlipTiming& flip : sent.flips) noted.push_back(flip.At(flip.Best()));
         const std::vector<double> offNoted = IntervalsOffBy(kSendToleranceMs, noted, nominal);
         if (disturbed.empty() && HeldUpNowAndThen(offNoted))
             disturbed = "the dialog was held up " + std::to_string(std::lround(offNoted.front())) + " ms noting a flip";
@@ -136,15 +136,15 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     // On this X server without a compositor: every flip confirmed by a
     // round trip after its drawing, none presented.
     ASSERT_EQ(sent.flips.size(), sent.seen.size());
-    for (const brivon::FlipTiming& flip : sent.flips) {
-        EXPECT_EQ(flip.Best(), brivon::FlipTimeSource::Confirmed);
+    for (const FlipTiming& flip : sent.flips) {
+        EXPECT_EQ(flip.Best(), FlipTimeSource::Confirmed);
         EXPECT_GE(*flip.confirmedMs, flip.drawnMs);
     }
     EXPECT_GE(sent.seen.front().atMs - sent.clickedMs, 3000.0) << "the first flip comes after the countdown";
-    const auto received = brivon::DecodeFlips(ChangeInstants(sent.seen));
+    const auto received = DecodeFlips(ChangeInstants(sent.seen));
     ASSERT_TRUE(received.ok) << received.failure.reason;
     EXPECT_EQ(received.value, program);
-    const brivon::DecodeResult stored = brivon::DecodeProgram(received.value);
+    const DecodeResult stored = DecodeProgram(received.value);
     EXPECT_TRUE(stored.ok) << stored.failure.Message();
     EXPECT_EQ(stored.value.steps.size(), 3u);
 
@@ -155,12 +155,12 @@ TEST_P(SendTest, SendsACompiledSequenceToTheDeviceByteForByte) {
     // The GUI thread may still now and then miss a frame by less than the
     // stalls the probe notices, which delays one flip by a frame; nearly
     // all go out exactly.
-    const std::vector<brivon::FlipTiming>& flips = sent.flips;
+    const std::vector<FlipTiming>& flips = sent.flips;
     ASSERT_EQ(flips.size(), sent.seen.size());
     std::size_t exact = 0;
     for (std::size_t i = 1; i < flips.size(); ++i) {
         const double period = flips[i].framePeriodMs;
-        const int frames = brivon::FramesForInterval(flips[i].nominalMs - flips[i - 1].nominalMs, period, true);
+        const int frames = FramesForInterval(flips[i].nominalMs - flips[i - 1].nominalMs, period, true);
         const double sentFrames = (flips[i].frameTimeMs - flips[i - 1].frameTimeMs) / period;
         EXPECT_NEAR(sentFrames, std::round(sentFrames), 0.01) << "flip " << i << ": not on the frame grid";
         EXPECT_GE(std::lround(sentFrames), frames) << "flip " << i << ": went out early";

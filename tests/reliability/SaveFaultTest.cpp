@@ -64,7 +64,7 @@ protected:
 
     // Opens a saved sequence in folder at, then modifies it.
     void OpenModified(const fs::path& file) {
-        const auto saved = brivon::SaveSequenceFile(file, sample);
+        const auto saved = SaveSequenceFile(file, sample);
         ASSERT_TRUE(saved.ok) << saved.failure.Message();
         original = ReadBytes(file);
         wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
@@ -83,7 +83,7 @@ protected:
         EXPECT_EQ(FolderEntries(file.parent_path()), listingBefore) << "no temporary file is left";
     }
 
-    const brivon::Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
+    const Sequence sample = MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1});
     fs::path folder;
     std::string original;
 };

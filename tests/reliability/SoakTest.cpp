@@ -43,7 +43,7 @@ protected:
 // closed by Exit or the close box, 50 times: every worker ends with its dialog.
 TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
     Open(MakeSequence(1, 60000, {{10000, 20000}, {20000}, {5000, 6000, 7000}}, {1}));
-    const brivon::Program program = brivon::CompileProgram(frame->CurrentSequence());
+    const Program program = CompileProgram(frame->CurrentSequence());
     // The first dialog may start the toolkit's own helper threads for good.
     {
         ScreenProgrammerDialog warmUp(frame);
@@ -83,7 +83,7 @@ TEST_F(SoakTest, ProgrammingDialogStartedStoppedAndClosedAtRandom) {
 // again every 20: the file always holds exactly the window's sequence.
 TEST_F(SoakTest, RandomEditsSavedAndReopened) {
     const fs::path file = settingsHome.Root() / "soak.bvq";
-    const auto written = brivon::SaveSequenceFile(file, MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1}));
+    const auto written = SaveSequenceFile(file, MakeSequence(1, 60000, {{10000, 20000}, {20000}}, {1}));
     ASSERT_TRUE(written.ok) << written.failure.Message();
     wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));
     ASSERT_TRUE(frame->IsSequenceOpen());
@@ -99,7 +99,7 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
         wxMouseEvent press(wxEVT_LEFT_DOWN);
         press.SetEventObject(row);
         press.m_y = row->GetSize().y / 20 + Random(row->GetSize().y * 9 / 10);
-        const brivon::Sequence before = frame->CurrentSequence();
+        const Sequence before = frame->CurrentSequence();
         const int kind = Random(5);
         switch (kind) {
             case 0:  // add a change
@@ -113,16 +113,16 @@ TEST_F(SoakTest, RandomEditsSavedAndReopened) {
                 break;
             case 2: SendClick(frame->outputButtons[output]); break;
             case 3: frame->ClickTool(ToolId(MainTool::Repeat)); break;
-            default: frame->ApplyCycleTime(brivon::TimeValue(cycles[Random(5)]), Random(2) == 0); break;
+            default: frame->ApplyCycleTime(TimeValue(cycles[Random(5)]), Random(2) == 0); break;
         }
         ASSERT_TRUE(PumpPastQueued());
         if (frame->CurrentSequence() != before) ++effective[kind];
 
         if (edit % 20 == 0) {
-            const brivon::Sequence shown = frame->CurrentSequence();
+            const Sequence shown = frame->CurrentSequence();
             frame->ClickTool(ToolId(MainTool::Save));
             ASSERT_FALSE(frame->IsModified());
-            const brivon::ReadResult saved = brivon::ReadSequenceFile(file);
+            const ReadResult saved = ReadSequenceFile(file);
             ASSERT_TRUE(saved.ok) << saved.failure.Message();
             EXPECT_EQ(saved.value, shown);
             wxTEST_DIALOG(frame->ClickTool(ToolId(MainTool::Open)), ExpectFileDialog::Open(file));

@@ -31,7 +31,7 @@ std::vector<std::uint32_t> Pixels(const wxBitmap& bitmap) {
 }
 
 const std::vector<ToolCase>& ToolCases() {
-    using brivon::resources::ToolImage;
+    using resources::ToolImage;
     // clang-format off
     static const std::vector<ToolCase> cases{
         {ToolImage::New, ToolId(MainTool::New), "New", new_tool_xpm, new_tool_32_xpm, {0x000000, 0xFFFFFF},

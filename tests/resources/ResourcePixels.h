@@ -16,7 +16,7 @@ std::vector<std::uint32_t> Pixels(const wxBitmap& bitmap);
 
 // A tool image and what the tool table fixes about it.
 struct ToolCase {
-    brivon::resources::ToolImage image;
+    resources::ToolImage image;
     int id;  // its tool in the main window (MainTool)
     const char* name;
     const char* const* artwork16;     // the 16-pixel XPM artwork

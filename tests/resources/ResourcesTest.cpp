@@ -19,7 +19,7 @@ namespace brivon {
 
 namespace {
 
-using brivon::resources::ToolBitmap;
+using resources::ToolBitmap;
 
 std::uint64_t Fingerprint(const std::vector<std::uint32_t>& pixels) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
@@ -80,10 +80,10 @@ TEST(ToolImages, ThirtyTwoPixelsAreDrawnAtTheirSize) {
 }
 
 TEST(ProgramIcon, ComesInEverySizeInTheIconsColours) {
-    const wxIconBundle icons = brivon::resources::ProgramIcons();
+    const wxIconBundle icons = resources::ProgramIcons();
     ASSERT_EQ(icons.GetIconCount(), 4u);
-    const auto base = Pixels(wxBitmap(brivon::resources::ProgramIcon()));
-    EXPECT_EQ(brivon::resources::ProgramIcon().GetSize(), wxSize(32, 32));
+    const auto base = Pixels(wxBitmap(resources::ProgramIcon()));
+    EXPECT_EQ(resources::ProgramIcon().GetSize(), wxSize(32, 32));
     const std::set<std::uint32_t> baseColours = ColoursOf(base);
     EXPECT_LE(baseColours.size(), 16u);
     for (const int size : {16, 32, 48, 64}) {

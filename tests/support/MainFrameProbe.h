@@ -67,12 +67,11 @@ public:
 
 // A sequence for device, cycle cycleMs, with the change times (ms) of the
 // first outputs and all outputs OFF at the start unless listed in onAtStart.
-inline brivon::Sequence MakeSequence(int device, std::uint32_t cycleMs,
-                                     const std::vector<std::vector<std::uint32_t>>& changes,
-                                     const std::vector<int>& onAtStart = {}) {
-    auto sequence = brivon::Sequence::ForDevice(device, brivon::TimeValue(cycleMs));
+inline Sequence MakeSequence(int device, std::uint32_t cycleMs, const std::vector<std::vector<std::uint32_t>>& changes,
+                             const std::vector<int>& onAtStart = {}) {
+    auto sequence = Sequence::ForDevice(device, TimeValue(cycleMs));
     for (std::size_t i = 0; i < changes.size() && i < sequence.outputs.size(); ++i)
-        for (std::uint32_t ms : changes[i]) sequence.outputs[i].AddChange(brivon::TimeValue(ms));
+        for (std::uint32_t ms : changes[i]) sequence.outputs[i].AddChange(TimeValue(ms));
     for (int i : onAtStart) sequence.outputs[static_cast<std::size_t>(i)].SetInitialState(true);
     return sequence;
 }
@@ -91,7 +90,7 @@ protected:
         EXPECT_TRUE(PumpUntilDestroyed(frame));
     }
 
-    void Open(const brivon::Sequence& sequence) {
+    void Open(const Sequence& sequence) {
         const EventWatch paints(wxEVT_PAINT);
         frame->ShowSequence(sequence);
         ASSERT_TRUE(PumpUntilEachSeen(paints, frame->GetOutputs())) << "the rows never reached the screen";
@@ -100,7 +99,7 @@ protected:
     // The change times of row, in ms.
     std::vector<std::uint32_t> ChangesOf(std::size_t row) const {
         std::vector<std::uint32_t> ms;
-        for (const brivon::TimeValue& change : Row(row)->Changes()) ms.push_back(change.ms);
+        for (const TimeValue& change : Row(row)->Changes()) ms.push_back(change.ms);
         return ms;
     }
     // A client point of row at the given time of the cycle (horizontally centred).

@@ -21,7 +21,7 @@ namespace brivon {
 // answer the dialogs itself.
 class RealQueryAnswer : public wxTimer {
 public:
-    RealQueryAnswer(GTestModalHook& net, brivon::QueryResult answerGiven)
+    RealQueryAnswer(GTestModalHook& net, QueryResult answerGiven)
         : safetyNet(net), answer(static_cast<int>(answerGiven)) {
         safetyNet.Unregister();
         Start(50);
@@ -138,7 +138,7 @@ protected:
     // asked once: the text stays, and the focus is back in the field.
     void KeepForEditing(wxTextCtrl* field, const char* text, wxButton* other) {
         TypeKeys(field, text);
-        RealQueryAnswer edit(unexpectedDialogs, brivon::QueryResult::Edit);
+        RealQueryAnswer edit(unexpectedDialogs, QueryResult::Edit);
         ClickAt(other, wxPoint(other->GetSize().x / 2, other->GetSize().y / 2));
         ASSERT_TRUE(PumpUntil([&] { return edit.Answered() == 1; })) << "no question about " << text;
         ASSERT_TRUE(FocusIn(field));

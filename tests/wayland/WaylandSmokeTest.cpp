@@ -131,7 +131,7 @@ protected:
 
     void AddChange(std::size_t row, double fractionOfCycle) {
         frame->ClickTool(ToolId(MainTool::Add));
-        ASSERT_EQ(Row(row)->GetEditMode(), brivon::EditMode::Add);
+        ASSERT_EQ(Row(row)->GetEditMode(), EditMode::Add);
         Press(Row(row), fractionOfCycle);
         ASSERT_TRUE(PumpPastQueued());
     }
@@ -155,7 +155,7 @@ TEST_F(WaylandWindowTest, PressesOnTheTimelineAddChangesAndSelectAnInterval) {
     NewSequence();
     AddChange(0, 0.25);
     EXPECT_EQ(ChangesOf(0), std::vector<std::uint32_t>{AddedAt(Row(0), 0.25)});
-    EXPECT_EQ(Row(0)->GetEditMode(), brivon::EditMode::Select);
+    EXPECT_EQ(Row(0)->GetEditMode(), EditMode::Select);
     EXPECT_TRUE(frame->IsModified());
     AddChange(0, 0.75);
     AddChange(1, 0.5);
@@ -164,7 +164,7 @@ TEST_F(WaylandWindowTest, PressesOnTheTimelineAddChangesAndSelectAnInterval) {
     EXPECT_EQ(ChangesOf(1), std::vector<std::uint32_t>{AddedAt(Row(1), 0.5)});
     EXPECT_EQ(frame->memoryGauge->GetValue(), static_cast<int>(frame->CompileProgram().size()));
 
-    const brivon::Sequence edited = frame->CurrentSequence();
+    const Sequence edited = frame->CurrentSequence();
     Press(Row(0), 0.5);
     ASSERT_TRUE(PumpUntil([&] { return Row(0)->SelectedInterval() == 1; }));
     EXPECT_EQ(frame->GetSelectedOutput(), Row(0));
@@ -182,7 +182,7 @@ TEST_F(WaylandWindowTest, SaveAsWritesAFileThatReadsBack) {
     EXPECT_FALSE(frame->IsModified());
     EXPECT_EQ(frame->GetTitle(), "Brivon - Sequencer");
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
-    const brivon::ReadResult read = brivon::ReadSequenceFile(file);
+    const ReadResult read = ReadSequenceFile(file);
     ASSERT_TRUE(read.ok) << read.failure.Message();
     EXPECT_EQ(read.value, frame->CurrentSequence());
 }
